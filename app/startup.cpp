@@ -1,0 +1,141 @@
+#include "app/startup.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <utility>
+
+#include "app/command_line.h"
+#include "app/console.h"
+#include "app/main_window.h"
+#include "platform/append.h"
+#include "platform/file_system.h"
+#include "platform/handles.h"
+#include "platform/message_box.h"
+#include "resources/resource_ids.h"
+#include "store/environment.h"
+#include "store/process_state.h"
+#include "store/settings.h"
+
+namespace tesk {
+
+namespace {
+ConsoleBuildAction gConsoleBuild;
+OpenArgumentAction gOpenArgument;
+
+// The libraries of the windowed program, freed in the order they were loaded.
+struct Libraries {
+    ModuleHandle codeEditor;
+    ModuleHandle hexEditor;
+    ModuleHandle richEdit;
+    ~Libraries() {
+        codeEditor.reset();
+        hexEditor.reset();
+        richEdit.reset();
+    }
+};
+
+int RunConsoleBuild(const std::vector<std::string>& args) {
+    AttachConsoleOutput();
+    AppendSink previous = SetAppendSink(AppendToConsole);
+    unsigned errors = 0;
+    if (gConsoleBuild)
+        errors = gConsoleBuild(args[1], Process().cmdreturn == RunMode::ConsoleRebuild);
+    Append("\r\npress enter to exit");
+    ReadConsoleLine();
+    SetAppendSink(std::move(previous));
+    // A failed build must not look like a success to the caller.
+    return errors == 0 ? 0 : 1;
+}
+
+bool LoadLibraries(Libraries& libs) {
+    libs.codeEditor.reset(LoadLibraryA("Data\\RAEdit.dll"));
+    if (!libs.codeEditor) {
+        FatalBox("Data\\RAEdit.dll not found");
+        return false;
+    }
+    libs.hexEditor.reset(LoadLibraryA("Data\\RAHexed.dll"));
+    if (!libs.hexEditor) {
+        FatalBox("Data\\RAHexEd.dll not found");
+        return false;
+    }
+    libs.richEdit.reset(LoadLibraryA("riched20.dll"));
+    if (!libs.richEdit) {
+        FatalBox("riched20.dll not found on system");
+        return false;
+    }
+    return true;
+}
+
+void OpenStartupArguments(const std::vector<std::string>& args) {
+    if (!gOpenArgument) return;
+    if (!args.empty()) {
+        for (size_t i = args.size(); i-- > 0;) gOpenArgument(args[i]);
+        return;
+    }
+    UserSettings& user = AppSettings().user;
+    std::string last;
+    if (user.RestoreProject() == 1 && user.LastProject(last) && FileExists(last)) gOpenArgument(last);
+}
+
+int RunWindowed(const std::vector<std::string>& args) {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES};
+    InitCommonControlsEx(&icc);
+    Libraries libs;
+    if (!LoadLibraries(libs)) return 1;
+
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    if (!RegisterMainWindowClass(instance) || !CreateMainWindow(instance)) {
+        SystemErrorBox(GetLastError());
+        return 1;
+    }
+    HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCELERATORS));
+    OpenStartupArguments(args);
+
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        HWND main = MainWindow();
+        if (main && accelerators && TranslateAcceleratorA(main, accelerators, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+} // namespace
+
+void SetConsoleBuildAction(ConsoleBuildAction action) { gConsoleBuild = std::move(action); }
+void SetOpenArgumentAction(OpenArgumentAction action) { gOpenArgument = std::move(action); }
+
+bool InitialiseProcess(const std::string& home) {
+    ProcessState& p = Process();
+    p.home = home;
+    p.userSettingsPath = home + "\\Data\\TESK.ini";
+    p.templatesFolder = home + "\\Data\\Templates";
+    SetCurrentDirectoryTo(home);
+
+    Settings& s = AppSettings();
+    if (!OpenSystemSettings(s, "Data\\tesk_system.ini")) {
+        FatalBox("Could not open Data\\tesk_system.ini: the installation is incomplete.");
+        return false;
+    }
+    OpenUserSettings(s, p.userSettingsPath);
+    LoadLayeredDefaults(s);
+    InitialiseEnvironment();
+    CopyWorkingOptionsFromRecord(s);
+    return true;
+}
+
+int RunTesk(const std::vector<std::string>& args) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    int code = 1;
+    if (InitialiseProcess(ExecutableFolder())) {
+        Process().cmdreturn = ParseRunMode(args);
+        code = Process().ConsoleMode() ? RunConsoleBuild(args) : RunWindowed(args);
+    }
+    CoUninitialize();
+    return code;
+}
+
+} // namespace tesk

@@ -1,0 +1,118 @@
+# The Windows build: TESK.exe, the editor control DLLs, the portable home folder and the
+# tests that run under Wine.
+
+set(TESK_HOME ${CMAKE_BINARY_DIR}/TESK)
+set(TESK_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
+file(MAKE_DIRECTORY ${TESK_HOME} ${TESK_TEST_DIR})
+
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+add_compile_options(${TESK_WARNINGS})
+# Everything is linked statically so neither TESK.exe nor the control DLLs need compiler DLLs.
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+include(GoogleTest)
+
+set(TESK_SYSTEM_LIBS comctl32 comdlg32 ole32 oleaut32 uuid shell32 shlwapi gdi32 user32 kernel32
+    winspool windowscodecs)
+
+# One static library per source folder. The folders depend on each other one way (app on the
+# rest, everything on store and platform); upward calls go through hooks, never includes.
+function(tesk_area name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "_posix\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "/app/win_main\\.cpp$")
+  if(srcs)
+    add_library(tesk_${name} STATIC ${srcs})
+    target_include_directories(tesk_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(tesk_${name} PUBLIC ${A_DEPS})
+  else()
+    add_library(tesk_${name} INTERFACE)
+    target_include_directories(tesk_${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(tesk_${name} INTERFACE ${A_DEPS})
+  endif()
+endfunction()
+
+tesk_area(platform DEPS ${TESK_SYSTEM_LIBS})
+tesk_area(store DEPS tesk_platform)
+tesk_area(navigation DEPS tesk_store)
+tesk_area(project DEPS tesk_navigation tesk_store)
+tesk_area(build DEPS tesk_project)
+tesk_area(editor DEPS tesk_project tesk_navigation)
+tesk_area(workspace DEPS tesk_editor tesk_build)
+tesk_area(app DEPS tesk_workspace tesk_editor tesk_build tesk_project)
+
+# Resources are compiled into the program itself.
+file(GLOB TESK_RC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.rc)
+add_executable(TESK WIN32 ${CMAKE_SOURCE_DIR}/app/win_main.cpp ${TESK_RC})
+target_link_libraries(TESK PRIVATE tesk_app)
+target_include_directories(TESK PRIVATE ${CMAKE_SOURCE_DIR})
+set_target_properties(TESK PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TESK_HOME})
+
+# The rest of the home folder: the shipped Data files, the bundled projects and the empty
+# folders the tool chain expects.
+add_custom_target(tesk_home ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data ${TESK_HOME}/Data
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/projects ${TESK_HOME}/Projects
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TESK_HOME}/bin ${TESK_HOME}/hlainc
+          ${TESK_HOME}/hlalib ${TESK_HOME}/fasminc ${TESK_HOME}/temp ${TESK_HOME}/Documents
+          ${TESK_HOME}/Data/Templates/standard ${TESK_HOME}/Data/Templates/Standard
+  COMMENT "Laying out the TESK home folder")
+add_dependencies(TESK tesk_home)
+
+# The editor controls, each built as a DLL into Data\.
+foreach(control code_editor hex_editor)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/controls/${control}/CMakeLists.txt)
+    add_subdirectory(${CMAKE_SOURCE_DIR}/controls/${control} ${CMAKE_BINARY_DIR}/controls/${control})
+  endif()
+endforeach()
+
+# Tests: one program per folder under tests/, run under Wine by ctest.
+file(GLOB TESK_SUPPORT_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+add_library(tesk_test_support STATIC ${TESK_SUPPORT_SRC})
+target_include_directories(tesk_test_support PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(tesk_test_support PUBLIC gtest tesk_platform)
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/tests/tools/CMakeLists.txt)
+  add_subdirectory(${CMAKE_SOURCE_DIR}/tests/tools ${CMAKE_BINARY_DIR}/tests/tools)
+endif()
+
+function(tesk_test_program folder)
+  cmake_parse_arguments(A "GUI" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${folder}_tests ${srcs})
+  target_link_libraries(${folder}_tests PRIVATE tesk_test_support ${A_LIBS})
+  set_target_properties(${folder}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TESK_TEST_DIR})
+  add_dependencies(${folder}_tests TESK tesk_home)
+  gtest_discover_tests(${folder}_tests
+    WORKING_DIRECTORY ${TESK_TEST_DIR}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    TEST_PREFIX "${folder}."
+    PROPERTIES TIMEOUT 300 LABELS win)
+endfunction()
+
+tesk_test_program(store LIBS tesk_store)
+tesk_test_program(navigation LIBS tesk_navigation)
+tesk_test_program(project LIBS tesk_project)
+tesk_test_program(build LIBS tesk_build)
+tesk_test_program(editor LIBS tesk_editor)
+tesk_test_program(workspace LIBS tesk_workspace)
+tesk_test_program(app LIBS tesk_app)
+tesk_test_program(platform LIBS tesk_platform)
+
+# Benchmarks are programs, not tests: scripts/bench.sh runs them and prints their ratios.
+file(GLOB TESK_BENCH_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/bench/*_bench.cpp)
+foreach(src ${TESK_BENCH_SRC})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE tesk_app)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endforeach()

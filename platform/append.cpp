@@ -1,0 +1,27 @@
+#include "platform/append.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace tesk {
+
+namespace {
+AppendSink& Sink() {
+    static AppendSink sink;
+    return sink;
+}
+} // namespace
+
+AppendSink SetAppendSink(AppendSink sink) { return std::exchange(Sink(), std::move(sink)); }
+
+void Append(std::string_view text) {
+    if (Sink()) Sink()(text);
+}
+
+void AppendToConsole(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fwrite("\r\n", 1, 2, stdout);
+    std::fflush(stdout);
+}
+
+} // namespace tesk

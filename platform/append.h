@@ -1,0 +1,20 @@
+#pragma once
+// Append is the one way build and run text reaches the user. A sink is installed at start-up:
+// standard output in console mode, the Output window in windowed mode.
+#include <functional>
+#include <string_view>
+
+namespace tesk {
+
+using AppendSink = std::function<void(std::string_view text)>;
+
+// Installs the sink (an empty one drops text); returns the previous one.
+AppendSink SetAppendSink(AppendSink sink);
+
+// Sends text to the current sink, as given (the console sink adds CR LF after it).
+void Append(std::string_view text);
+
+// The console sink: the text, then CR LF, to standard output.
+void AppendToConsole(std::string_view text);
+
+} // namespace tesk

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the host tests under ASan/UBSan, the fuzz targets for
+# a bounded time, and the Windows tests under Wine (GUI tests in a virtual X server).
+set -uo pipefail
+source "$(dirname "$0")/env.sh"
+set -e
+"$TESK_ROOT/scripts/setup.sh"
+export TESK_WERROR="${TESK_WERROR:-ON}"
+tesk_configure_host
+cmake --build "$TESK_HOST_BUILD" -j "$(tesk_jobs)"
+tesk_configure_win
+cmake --build "$TESK_WIN_BUILD" -j "$(tesk_jobs)"
+set +e
+
+status=0
+(cd "$TESK_HOST_BUILD" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(tesk_jobs)") || status=1
+
+TESK_FORCE_XVFB=1 tesk_start_xvfb
+tesk_start_wine
+trap 'tesk_stop_wine; tesk_stop_xvfb' EXIT
+(cd "$TESK_WIN_BUILD" && ctest --output-on-failure -j "$(tesk_jobs)") || status=1
+exit $status

@@ -1,0 +1,57 @@
+#pragma once
+// Helpers shared by every test program: scripted message boxes, temporary folders, files.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/message_box.h"
+
+namespace tesk::test {
+
+// Unscripted boxes are logged and answered with Cancel (or No, or OK).
+void InstallDefaultTestBoxes();
+
+// Records every message box shown while it lives and answers from a queue (then with
+// defaultAnswer). Test programs install a recorder at start, so no real box ever waits.
+class ScriptedBoxes {
+public:
+    explicit ScriptedBoxes(int defaultAnswer = kAnswerOk);
+    ~ScriptedBoxes();
+    ScriptedBoxes(const ScriptedBoxes&) = delete;
+    ScriptedBoxes& operator=(const ScriptedBoxes&) = delete;
+
+    void Answer(int answer) { answers_.push_back(answer); }
+    const std::vector<MessageBoxRequest>& Shown() const { return shown_; }
+    std::vector<std::string> Texts() const;
+    void Clear() { shown_.clear(); }
+
+private:
+    int defaultAnswer_;
+    std::deque<int> answers_;
+    std::vector<MessageBoxRequest> shown_;
+};
+
+// A fresh empty folder, removed with everything in it at the end of the scope.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const; // Path() + separator + name
+
+private:
+    std::string path_;
+};
+
+void WriteFile(const std::string& path, const std::string& contents);
+std::string ReadFile(const std::string& path); // empty when missing
+
+// The folder of the running test program.
+std::string TestProgramFolder();
+// The built portable home folder (TESK.exe, Data\ ...), beside the tests folder.
+std::string BuiltHomeFolder();
+
+} // namespace tesk::test
