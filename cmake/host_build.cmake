@@ -1,4 +1,4 @@
-# The host build: the modules that hold no Win32 code (store/, navigation/ and the POSIX side
+# The host build: the modules that hold no Win32 code (store/, navigation/, project/ and the POSIX side
 # of platform/), their tests under AddressSanitizer + UndefinedBehaviorSanitizer, and the
 # libFuzzer targets of the parsers. Meant for clang.
 
@@ -11,7 +11,7 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 include(GoogleTest)
 
-set(TESK_HOST_AREAS platform store navigation)
+set(TESK_HOST_AREAS platform store navigation project)
 set(TESK_HOST_SRC)
 foreach(area ${TESK_HOST_AREAS})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${area}/*.cpp)
