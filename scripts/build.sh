@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Windows program, its controls and tests (build/win) and, with --host, the host
-# build of the OS-free modules (build/host).
+# Builds the Windows program, its controls and tests (out/win) and, with --host, the host
+# build of the OS-free modules (out/host).
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 "$TESK_ROOT/scripts/setup.sh"

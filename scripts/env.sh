@@ -1,7 +1,7 @@
 # Sourced by the other scripts: where things are built and how Wine is set up.
 TESK_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-TESK_WIN_BUILD="${TESK_WIN_BUILD:-$TESK_ROOT/build/win}"
-TESK_HOST_BUILD="${TESK_HOST_BUILD:-$TESK_ROOT/build/host}"
+TESK_WIN_BUILD="${TESK_WIN_BUILD:-$TESK_ROOT/out/win}"
+TESK_HOST_BUILD="${TESK_HOST_BUILD:-$TESK_ROOT/out/host}"
 export WINEPREFIX="${WINEPREFIX:-$HOME/.wine-tesk}"
 export WINEARCH=win32
 export WINEDEBUG="${WINEDEBUG:--all}"
