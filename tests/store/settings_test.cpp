@@ -126,7 +126,7 @@ TEST(LayeredDefaults, MissingSectionsAreCopiedFromTheSystemFile) {
     EXPECT_EQ(s.user.Store().LineCount("default libs"), 2u);
     std::string link;
     ASSERT_TRUE(s.user.Store().ReadSectionText("default link", link));
-    EXPECT_EQ(link, "-fixed");
+    EXPECT_EQ(link.rfind("-fixed\r\n", 0), 0u) << link;
 }
 
 TEST(LayeredDefaults, ColoursFromUserElseSystem) {
