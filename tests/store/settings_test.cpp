@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "[TESK Settings]\r\niniversion=7\r\nhomepath=C:\\old\r\n", 7, true},
         UpgradeCase{"missing_version_is_zero", 5, "[TESK Settings]\r\nhomepath=x\r\n", 5, false},
         UpgradeCase{"no_user_file", 5, nullptr, 5, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(UserSettingsFile, FreshInstallationStartsWithAnEmptyLineAndTheVersion) {
     TempDir dir;
