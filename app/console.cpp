@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 
 namespace tesk {
@@ -15,10 +18,18 @@ bool IsRedirected(DWORD which) {
 }
 } // namespace
 
+namespace {
+// Every line the program writes carries its own CR LF: no translation on the way out.
+void BinaryStdout() { _setmode(_fileno(stdout), _O_BINARY); }
+} // namespace
+
 void AttachConsoleOutput() {
     bool outRedirected = IsRedirected(STD_OUTPUT_HANDLE);
     bool inRedirected = IsRedirected(STD_INPUT_HANDLE);
-    if (outRedirected && inRedirected) return;
+    if (outRedirected && inRedirected) {
+        BinaryStdout();
+        return;
+    }
     bool haveConsole = AttachConsole(ATTACH_PARENT_PROCESS) || AllocConsole();
     if (!haveConsole) return;
     // The C runtime was started without a console: point its streams at the new one, except
@@ -31,6 +42,7 @@ void AttachConsoleOutput() {
     }
     if (!IsRedirected(STD_ERROR_HANDLE)) std::freopen("CONOUT$", "w", stderr);
     if (!inRedirected) std::freopen("CONIN$", "r", stdin);
+    BinaryStdout();
 }
 
 void ReadConsoleLine() {
