@@ -17,4 +17,10 @@ void Append(std::string_view text);
 // The console sink: the text, then CR LF, to standard output.
 void AppendToConsole(std::string_view text);
 
+// What a captured child wrote, chunk by chunk, exactly as it came: the Output window inserts
+// it at its caret without popping up and without adding line ends. Until a capture sink is
+// installed the chunks go to the Append sink.
+AppendSink SetCaptureSink(AppendSink sink);
+void AppendCaptured(std::string_view chunk);
+
 } // namespace tesk
