@@ -44,7 +44,9 @@ public:
     void Delete(std::size_t pos, std::size_t count);
     void DeleteLine(); // the cursor's line with its line break
 
-    // Selection and replacement; the cursor ends after the replacement.
+    // Selection and replacement; the cursor ends after the replacement. Select orders and clamps
+    // its bounds and leaves the cursor alone; every other edit empties the selection at the
+    // cursor, so a stale range can never point past the text.
     void Select(std::size_t start, std::size_t end);
     std::size_t SelectionStart() const { return selStart_; }
     std::size_t SelectionEnd() const { return selEnd_; }
@@ -68,6 +70,11 @@ public:
     void ToEnd() { cursor_ = text_.size(); }
 
     std::string CurrentLine() const;   // without its line break
+
+    // Line bounds around pos, under the same line-break rules as the cursor movement.
+    std::size_t LineStartOf(std::size_t pos) const;
+    std::size_t LineEndOf(std::size_t pos) const;   // before the line break
+    std::size_t NextLineStartOf(std::size_t pos) const; // npos when pos is on the last line
 
     // Splits text into fields at any of the delimiter characters (empty fields kept).
     static std::vector<std::string> Split(std::string_view text, std::string_view delimiters);
