@@ -1,0 +1,218 @@
+#include "build/process_runner.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <string_view>
+
+#include "platform/append.h"
+#include "platform/handles.h"
+#include "platform/message_box.h"
+#include "store/process_state.h"
+#include "store/settings.h"
+
+namespace tesk {
+
+namespace {
+uint32_t gLaunchCount = 0;
+uint32_t gErrorCount = 0;
+DWORD gWaitLimit = kRunWaitLimitMs;
+
+constexpr DWORD kPipeSize = 0x100000;
+// Each read asks for one byte less than the buffer holds, so a terminating NUL always fits.
+constexpr DWORD kDrainBuffer = 4092;
+constexpr DWORD kDrainChunk = kDrainBuffer - 1;
+// A child ended at the wait limit gets this long to go before its handles are closed.
+constexpr DWORD kTerminateGraceMs = 5000;
+
+// Milliseconds left until deadline (GetTickCount64 time), 0 once it has passed.
+DWORD Remaining(ULONGLONG deadline) {
+    ULONGLONG now = GetTickCount64();
+    return now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+}
+
+// The child's exit code once it has ended by deadline; a child still running then is ended
+// and reported as still active.
+uint32_t FinishChild(HANDLE process, ULONGLONG deadline) {
+    if (WaitForSingleObject(process, Remaining(deadline)) != WAIT_OBJECT_0) {
+        TerminateProcess(process, kStillActive);
+        WaitForSingleObject(process, kTerminateGraceMs);
+        return kStillActive;
+    }
+    DWORD code = kStillActive;
+    GetExitCodeProcess(process, &code);
+    return code;
+}
+
+uint32_t StartFailed() {
+    DWORD error = GetLastError();
+    SystemErrorBox(error);
+    return error;
+}
+
+// The read end of the capture pipe and the child's write end, which alone is inheritable.
+// A uniquely named pipe rather than an anonymous one: only such a pipe can be read with a
+// time limit (overlapped), which the drain needs to keep to the wait limit while it reads.
+bool CreateCapturePipe(KernelHandle& readEnd, KernelHandle& writeEnd) {
+    static std::atomic<unsigned> counter{0};
+    std::string name = "\\\\.\\pipe\\tesk-capture-" + std::to_string(GetCurrentProcessId()) + "-" +
+                       std::to_string(counter++) + "-" + std::to_string(GetTickCount64());
+    readEnd.reset(CreateNamedPipeA(name.c_str(),
+                                   PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED |
+                                       FILE_FLAG_FIRST_PIPE_INSTANCE,
+                                   PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, kPipeSize,
+                                   kPipeSize, 0, nullptr));
+    if (!readEnd) return false;
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    writeEnd.reset(CreateFileA(name.c_str(), GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    return static_cast<bool>(writeEnd);
+}
+
+void Deliver(char* buffer, DWORD count) {
+    buffer[count] = '\0';
+    AppendCaptured(std::string_view(buffer, count));
+}
+
+// Reads the pipe while the child runs, so output of any size arrives whole and the child
+// never blocks on a full pipe. Ends when every holder of the write end has closed it, or at
+// the deadline. Returns false when the deadline ended it.
+bool Drain(HANDLE readEnd, HANDLE process, ULONGLONG deadline) {
+    KernelHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (!event) return true; // nothing can be read; the wait for the child still holds
+    char buffer[kDrainBuffer];
+    bool childEnded = false;
+    for (;;) {
+        OVERLAPPED ov{};
+        ov.hEvent = event.get();
+        DWORD got = 0;
+        if (!ReadFile(readEnd, buffer, kDrainChunk, nullptr, &ov)) {
+            if (GetLastError() != ERROR_IO_PENDING) return true; // broken pipe: all writers gone
+            for (;;) {
+                HANDLE waitFor[2] = {event.get(), process};
+                DWORD w = WaitForMultipleObjects(childEnded ? 1 : 2, waitFor, FALSE,
+                                                 Remaining(deadline));
+                if (w == WAIT_OBJECT_0) break;
+                if (w == WAIT_OBJECT_0 + 1) {
+                    childEnded = true; // a grandchild may still hold the write end
+                    continue;
+                }
+                // The deadline (or a failed wait): the read must be over before the buffer goes.
+                CancelIo(readEnd);
+                if (GetOverlappedResult(readEnd, &ov, &got, TRUE) && got > 0) Deliver(buffer, got);
+                return false;
+            }
+        }
+        if (!GetOverlappedResult(readEnd, &ov, &got, TRUE)) return true;
+        if (got > 0) Deliver(buffer, got);
+        // A child that never stops writing must still meet the wait limit.
+        if (Remaining(deadline) == 0) return false;
+    }
+}
+
+// After the child was ended at the deadline: what it had written already is still shown.
+void DrainWhatIsLeft(HANDLE readEnd) {
+    char buffer[kDrainBuffer];
+    for (;;) {
+        DWORD available = 0;
+        if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) || available == 0)
+            return;
+        OVERLAPPED ov{};
+        KernelHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+        ov.hEvent = event.get();
+        DWORD want = available < kDrainChunk ? available : kDrainChunk;
+        DWORD got = 0;
+        if (!ReadFile(readEnd, buffer, want, nullptr, &ov) && GetLastError() != ERROR_IO_PENDING)
+            return;
+        if (!GetOverlappedResult(readEnd, &ov, &got, TRUE) || got == 0) return;
+        Deliver(buffer, got);
+    }
+}
+
+// Console build: the child shares the console and writes into it itself.
+uint32_t RunInConsole(const std::string& commandLine) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    std::string line = commandLine; // CreateProcess may write into it
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &info))
+        return GetLastError();
+    KernelHandle process(info.hProcess);
+    KernelHandle thread(info.hThread);
+    return FinishChild(process.get(), GetTickCount64() + gWaitLimit);
+}
+
+uint32_t RunThroughPipe(const std::string& commandLine) {
+    if (AppSettings().working.optionFlags & kOptVerboseOutput)
+        Append("=> " + commandLine + "\r\n");
+
+    KernelHandle readEnd, writeEnd;
+    if (!CreateCapturePipe(readEnd, writeEnd)) return StartFailed();
+
+    static_assert(sizeof(STARTUPINFOA) == 68 || sizeof(void*) != 4);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    startup.hStdOutput = writeEnd.get();
+    startup.hStdError = writeEnd.get();
+    PROCESS_INFORMATION info{};
+    std::string line = commandLine;
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &info))
+        return StartFailed();
+    ULONGLONG deadline = GetTickCount64() + gWaitLimit;
+    KernelHandle process(info.hProcess);
+    KernelHandle thread(info.hThread);
+    // Only the child may hold the write end now, or the drain would never see its end.
+    writeEnd.reset();
+    thread.reset();
+
+    if (!Drain(readEnd.get(), process.get(), deadline)) {
+        uint32_t result = FinishChild(process.get(), deadline);
+        DrainWhatIsLeft(readEnd.get());
+        return result;
+    }
+    return FinishChild(process.get(), deadline);
+}
+} // namespace
+
+uint32_t RunCaptured(const std::string& commandLine) {
+    ++gLaunchCount;
+    uint32_t result = Process().ConsoleMode() ? RunInConsole(commandLine) : RunThroughPipe(commandLine);
+    if (result != 0) {
+        ++gErrorCount;
+        Append("Return :" + std::to_string(result) + "\r\n");
+    }
+    return result;
+}
+
+void RunDetached(bool wait, const std::string& commandLine) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    Append("\r\nRunning... " + commandLine + "\r\n\r\n");
+    std::string line = commandLine;
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &info)) {
+        SystemErrorBox(GetLastError());
+        Append("Could not execute file\r\n\r\n");
+        return;
+    }
+    KernelHandle process(info.hProcess);
+    KernelHandle thread(info.hThread);
+    Append("Process Created\r\n\r\n");
+    if (wait) WaitForSingleObject(process.get(), gWaitLimit);
+}
+
+uint32_t LaunchCount() { return gLaunchCount; }
+uint32_t ErrorCount() { return gErrorCount; }
+void ResetRunCounters() {
+    gLaunchCount = 0;
+    gErrorCount = 0;
+}
+
+void SetRunWaitLimitForTests(unsigned long ms) { gWaitLimit = ms == 0 ? kRunWaitLimitMs : ms; }
+
+} // namespace tesk
