@@ -22,6 +22,7 @@ inline constexpr UINT kHexMsgSetModify = 0xB9;      // wParam: the new flag
 inline constexpr UINT kHexMsgLineCount = 0xBA;      // rows, counting the row of the end position
 inline constexpr UINT kHexMsgLineIndex = 0xBB;      // first byte of a row (-1: the caret's row)
 inline constexpr UINT kHexMsgReplaceSel = 0xC2;     // lParam: NUL-terminated bytes
+inline constexpr UINT kHexMsgFirstVisibleRow = 0xCE; // the row at the top of the view
 inline constexpr UINT kHexMsgCanUndo = 0xC6;
 inline constexpr UINT kHexMsgUndo = 0xC7;
 inline constexpr UINT kHexMsgCanPaste = 0x432;

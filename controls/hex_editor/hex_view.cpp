@@ -147,6 +147,8 @@ LRESULT HexView::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case kHexMsgScrollCaret:
         EnsureCaretVisible();
         return 0;
+    case kHexMsgFirstVisibleRow:
+        return static_cast<LRESULT>(topRow_);
     case kHexMsgLineCount:
         return static_cast<LRESULT>(doc_.RowCount());
     case kHexMsgLineIndex: {
