@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/console.h"
+#include "app/console_build.h"
 #include "app/main_window.h"
 #include "platform/append.h"
 #include "platform/file_system.h"
@@ -132,6 +133,7 @@ int RunTesk(const std::vector<std::string>& args) {
     int code = 1;
     if (InitialiseProcess(ExecutableFolder())) {
         Process().cmdreturn = ParseRunMode(args);
+        if (Process().ConsoleMode()) InstallConsoleBuild();
         code = Process().ConsoleMode() ? RunConsoleBuild(args) : RunWindowed(args);
     }
     CoUninitialize();
