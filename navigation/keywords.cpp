@@ -91,7 +91,7 @@ uint8_t KeywordCodeHashed(const char* word, std::size_t length, uint32_t hash) {
     return k.code;
 }
 
-uint8_t KeywordCode(std::string_view word) {
+uint8_t SourceKeywordCode(std::string_view word) {
     return KeywordCodeHashed(word.data(), word.size(), HashIdentifier(word));
 }
 

@@ -82,7 +82,7 @@ const KeywordEntry* KeywordInSlot(std::size_t slot);
 
 // Keyword code of a whole word, or 0 when it is no keyword. Only the lower-case spelling is a
 // keyword: "begin" is, "Begin" and "BEGIN" are not.
-uint8_t KeywordCode(std::string_view word);
+uint8_t SourceKeywordCode(std::string_view word);
 // The same for a word whose hash is already known.
 uint8_t KeywordCodeHashed(const char* word, std::size_t length, uint32_t hash);
 

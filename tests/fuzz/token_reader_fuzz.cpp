@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             } else {
                 Check(word.data() == text.data() + reader.TokenStart());
                 Check(word.size() == reader.Position() - reader.TokenStart());
-                Check(tesk::KeywordCode(word) == (t == tesk::token::kWord ? 0 : t));
+                Check(tesk::SourceKeywordCode(word) == (t == tesk::token::kWord ? 0 : t));
             }
             Check(reader.FoldedText().size() == word.size());
         }

@@ -41,7 +41,7 @@ TEST(KeywordTable, CodesOfTheWords) {
         {"external", 0x80}, {"include", 0x81},   {"includeonce", 0x82},
     };
     for (const auto& [word, code] : cases) {
-        EXPECT_EQ(KeywordCode(word), code) << word;
+        EXPECT_EQ(SourceKeywordCode(word), code) << word;
         std::string src = std::string(word) + ";";
         TokenReader r(src);
         EXPECT_EQ(r.NextToken(), code) << word;
@@ -61,7 +61,7 @@ TEST(KeywordTable, OnlyLowerCaseIsAKeyword) {
             for (std::size_t i = 0; i < n; ++i)
                 if (mask & (1u << i)) v[i] = static_cast<char>(std::toupper(v[i]));
             if (KeywordSlot(n, HashIdentifier(v)) == ownSlot) ++sameSlot;
-            ASSERT_EQ(KeywordCode(v), 0) << v;
+            ASSERT_EQ(SourceKeywordCode(v), 0) << v;
             TokenReader r(v);
             ASSERT_EQ(r.NextToken(), token::kWord) << v;
             ASSERT_EQ(r.Text(), v);
@@ -73,7 +73,7 @@ TEST(KeywordTable, OnlyLowerCaseIsAKeyword) {
 TEST(KeywordTable, NearMisses) {
     for (const char* w : {"", "includeoncex", "includ", "begins", "beg", "endrecords",
                           "begin.x", "begin_", "a_very_long_identifier_name"})
-        EXPECT_EQ(KeywordCode(w), 0) << w;
+        EXPECT_EQ(SourceKeywordCode(w), 0) << w;
 }
 
 TEST(KeywordHash, MatchesTheDefinition) {
