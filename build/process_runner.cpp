@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <string_view>
+#include <vector>
 
 #include "platform/append.h"
 #include "platform/handles.h"
@@ -19,9 +20,11 @@ uint32_t gErrorCount = 0;
 DWORD gWaitLimit = kRunWaitLimitMs;
 
 constexpr DWORD kPipeSize = 0x100000;
-// Each read asks for one byte less than the buffer holds, so a terminating NUL always fits.
-constexpr DWORD kDrainBuffer = 4092;
-constexpr DWORD kDrainChunk = kDrainBuffer - 1;
+// The Output window takes the child's text in chunks of at most 4,091 bytes, each with a NUL
+// behind it. The pipe itself is read in larger pieces: every read is a round trip to the
+// system, and small reads would halve the throughput.
+constexpr DWORD kDrainChunk = 4091;
+constexpr DWORD kDrainRead = 16 * kDrainChunk;
 // A child ended at the wait limit gets this long to go before its handles are closed.
 constexpr DWORD kTerminateGraceMs = 5000;
 
@@ -69,9 +72,16 @@ bool CreateCapturePipe(KernelHandle& readEnd, KernelHandle& writeEnd) {
     return static_cast<bool>(writeEnd);
 }
 
+// Hands count bytes at buffer on in chunks, each followed by a NUL (a C-string consumer can
+// take chunk.data() as it is); buffer has room for one byte more than was read.
 void Deliver(char* buffer, DWORD count) {
-    buffer[count] = '\0';
-    AppendCaptured(std::string_view(buffer, count));
+    for (DWORD at = 0; at < count; at += kDrainChunk) {
+        DWORD n = count - at < kDrainChunk ? count - at : kDrainChunk;
+        char kept = buffer[at + n];
+        buffer[at + n] = '\0';
+        AppendCaptured(std::string_view(buffer + at, n));
+        buffer[at + n] = kept;
+    }
 }
 
 // Reads the pipe while the child runs, so output of any size arrives whole and the child
@@ -80,13 +90,13 @@ void Deliver(char* buffer, DWORD count) {
 bool Drain(HANDLE readEnd, HANDLE process, ULONGLONG deadline) {
     KernelHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     if (!event) return true; // nothing can be read; the wait for the child still holds
-    char buffer[kDrainBuffer];
+    std::vector<char> buffer(kDrainRead + 1);
     bool childEnded = false;
     for (;;) {
         OVERLAPPED ov{};
         ov.hEvent = event.get();
         DWORD got = 0;
-        if (!ReadFile(readEnd, buffer, kDrainChunk, nullptr, &ov)) {
+        if (!ReadFile(readEnd, buffer.data(), kDrainRead, nullptr, &ov)) {
             if (GetLastError() != ERROR_IO_PENDING) return true; // broken pipe: all writers gone
             for (;;) {
                 HANDLE waitFor[2] = {event.get(), process};
@@ -99,12 +109,13 @@ bool Drain(HANDLE readEnd, HANDLE process, ULONGLONG deadline) {
                 }
                 // The deadline (or a failed wait): the read must be over before the buffer goes.
                 CancelIo(readEnd);
-                if (GetOverlappedResult(readEnd, &ov, &got, TRUE) && got > 0) Deliver(buffer, got);
+                if (GetOverlappedResult(readEnd, &ov, &got, TRUE) && got > 0)
+                    Deliver(buffer.data(), got);
                 return false;
             }
         }
         if (!GetOverlappedResult(readEnd, &ov, &got, TRUE)) return true;
-        if (got > 0) Deliver(buffer, got);
+        if (got > 0) Deliver(buffer.data(), got);
         // A child that never stops writing must still meet the wait limit.
         if (Remaining(deadline) == 0) return false;
     }
@@ -112,20 +123,21 @@ bool Drain(HANDLE readEnd, HANDLE process, ULONGLONG deadline) {
 
 // After the child was ended at the deadline: what it had written already is still shown.
 void DrainWhatIsLeft(HANDLE readEnd) {
-    char buffer[kDrainBuffer];
+    std::vector<char> buffer(kDrainRead + 1);
+    KernelHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (!event) return;
     for (;;) {
         DWORD available = 0;
         if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) || available == 0)
             return;
         OVERLAPPED ov{};
-        KernelHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
         ov.hEvent = event.get();
-        DWORD want = available < kDrainChunk ? available : kDrainChunk;
+        DWORD want = available < kDrainRead ? available : kDrainRead;
         DWORD got = 0;
-        if (!ReadFile(readEnd, buffer, want, nullptr, &ov) && GetLastError() != ERROR_IO_PENDING)
+        if (!ReadFile(readEnd, buffer.data(), want, nullptr, &ov) && GetLastError() != ERROR_IO_PENDING)
             return;
         if (!GetOverlappedResult(readEnd, &ov, &got, TRUE) || got == 0) return;
-        Deliver(buffer, got);
+        Deliver(buffer.data(), got);
     }
 }
 

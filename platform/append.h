@@ -19,7 +19,8 @@ void AppendToConsole(std::string_view text);
 
 // What a captured child wrote, chunk by chunk, exactly as it came: the Output window inserts
 // it at its caret without popping up and without adding line ends. Until a capture sink is
-// installed the chunks go to the Append sink.
+// installed the chunks go to the Append sink. A captured chunk holds at most 4,091 bytes and
+// is followed by a NUL in memory (chunk.data()[chunk.size()] == 0).
 AppendSink SetCaptureSink(AppendSink sink);
 void AppendCaptured(std::string_view chunk);
 

@@ -73,7 +73,10 @@ protected:
         Process().cmdreturn = RunMode::Windowed;
         AppSettings().working.optionFlags = 0;
         oldAppend_ = SetAppendSink([this](std::string_view t) { events_.push_back({'A', std::string(t)}); });
-        oldCapture_ = SetCaptureSink([this](std::string_view t) { events_.push_back({'C', std::string(t)}); });
+        oldCapture_ = SetCaptureSink([this](std::string_view t) {
+            if (t.data()[t.size()] != '\0') chunkWithoutNul_ = true;
+            events_.push_back({'C', std::string(t)});
+        });
     }
     void TearDown() override {
         SetAppendSink(std::move(oldAppend_));
@@ -98,6 +101,7 @@ protected:
 
     ScriptedBoxes boxes_;
     std::vector<Event> events_;
+    bool chunkWithoutNul_ = false;
 
 private:
     AppendSink oldAppend_;
@@ -187,6 +191,7 @@ TEST_F(ProcessRunnerTest, OutputLargerThanThePipeArrivesWholeInBoundedChunks) {
     std::string all = Captured();
     ASSERT_EQ(all.size(), kSize);
     EXPECT_TRUE(all == StandinPattern(kSize)) << "captured bytes differ from what the tool wrote";
+    EXPECT_FALSE(chunkWithoutNul_);
     EXPECT_EQ(ErrorCount(), 0u);
 }
 
