@@ -76,6 +76,7 @@ void HexView::OnKeyDown(WPARAM key) {
             doc_.SetOverwrite(!doc_.Overwrite());
             shared_.overwrite = doc_.Overwrite() ? 1 : 0;
             RecreateCaret();
+            Notify(false); // lets the parent refresh its INS/OVR display
         }
         return;
     case VK_DELETE:
