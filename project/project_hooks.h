@@ -1,0 +1,41 @@
+#pragma once
+// What a project load or change asks of the higher layers (editor windows, panels, the build).
+// Each layer installs its own members at start-up; a missing member does nothing, so the
+// project model runs on its own in tests, on the host and in console build mode.
+#include <functional>
+#include <string>
+
+namespace tesk {
+
+struct Document;
+
+struct ProjectHooks {
+    // Editor layer.
+    std::function<void(Document&)> createEditor;   // code or hex editor by file type, file loaded
+    std::function<void(Document&)> discardDocument; // its tab and editor go before the record
+    std::function<bool()> closeAllDocuments;       // true when the user cancelled a save question
+    std::function<void()> saveAllDocuments;
+    std::function<void(Document&)> reloadDocument; // empty the editor and load the file again
+    std::function<void(Document&)> showDocumentTab;
+    std::function<void()> updateTitle;
+    std::function<void(int mode)> updateCommandStates;
+    std::function<void()> repaintEditors;
+    // Navigation.
+    std::function<void(Document&)> scanDocument;
+    // Panels and status bar.
+    std::function<void()> loadNotes;
+    std::function<void()> saveNotes;
+    std::function<void()> clearNotes;
+    std::function<void()> refreshProperties;
+    std::function<void()> rebuildProjectTree;
+    std::function<void()> refreshDebugLibStatus;
+    std::function<void(const std::string& text)> showProjectStatus;
+    // Build: LaunchAction(clear, command line, subject, mode).
+    std::function<unsigned(int clear, const std::string& command, int subject, int mode)>
+        launchAction;
+};
+
+ProjectHooks& InstalledProjectHooks();
+void ResetProjectHooks(); // tests
+
+} // namespace tesk
