@@ -63,7 +63,9 @@ bool CreateCapturePipe(KernelHandle& readEnd, KernelHandle& writeEnd) {
     readEnd.reset(CreateNamedPipeA(name.c_str(),
                                    PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED |
                                        FILE_FLAG_FIRST_PIPE_INSTANCE,
-                                   PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, kPipeSize,
+                                   PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT |
+                                       PIPE_REJECT_REMOTE_CLIENTS,
+                                   1, kPipeSize,
                                    kPipeSize, 0, nullptr));
     if (!readEnd) return false;
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
@@ -121,23 +123,24 @@ bool Drain(HANDLE readEnd, HANDLE process, ULONGLONG deadline) {
     }
 }
 
-// After the child was ended at the deadline: what it had written already is still shown.
+// After the child was ended at the deadline: what it had written already is still shown (and
+// no more, should a grandchild go on writing).
 void DrainWhatIsLeft(HANDLE readEnd) {
+    DWORD left = 0;
+    if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &left, nullptr) || left == 0) return;
     std::vector<char> buffer(kDrainRead + 1);
     KernelHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     if (!event) return;
-    for (;;) {
-        DWORD available = 0;
-        if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) || available == 0)
-            return;
+    while (left > 0) {
         OVERLAPPED ov{};
         ov.hEvent = event.get();
-        DWORD want = available < kDrainRead ? available : kDrainRead;
+        DWORD want = left < kDrainRead ? left : kDrainRead;
         DWORD got = 0;
         if (!ReadFile(readEnd, buffer.data(), want, nullptr, &ov) && GetLastError() != ERROR_IO_PENDING)
             return;
         if (!GetOverlappedResult(readEnd, &ov, &got, TRUE) || got == 0) return;
         Deliver(buffer.data(), got);
+        left -= got < left ? got : left;
     }
 }
 
@@ -162,7 +165,6 @@ uint32_t RunThroughPipe(const std::string& commandLine) {
     KernelHandle readEnd, writeEnd;
     if (!CreateCapturePipe(readEnd, writeEnd)) return StartFailed();
 
-    static_assert(sizeof(STARTUPINFOA) == 68 || sizeof(void*) != 4);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
