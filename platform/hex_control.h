@@ -45,12 +45,17 @@ inline constexpr UINT kHexMsgClear = WM_CLEAR;
 inline constexpr UINT kHexMsgSetFonts = 0x7E9;      // lParam: const HexFonts*
 inline constexpr UINT kHexMsgSetColors = 0x7EB;     // lParam: const HexColors*
 inline constexpr UINT kHexMsgRepaint = 0x7EE;
-inline constexpr UINT kHexMsgHasBookmarks = 0x7EF;  // 0, 0: 1 when any row has a bookmark
-inline constexpr UINT kHexMsgIsBookmarked = 0x7F0;  // row, 0: 1 when the row has one
+// Bookmarks are on rows. 0x7EF (0, 0) asks whether any row has one; the other bookmark
+// messages read as the code editor's marker messages do (marker 3 = bookmark), so the program's
+// bookmark commands work on both controls.
+inline constexpr UINT kHexMsgHasBookmarks = 0x7EF;  // 0, 0: 1 when any row has a bookmark;
+                                                    // row, 3: set one; row > 0, 0: remove it
+inline constexpr UINT kHexMsgRowMarker = 0x7F0;     // row, 0: 3 when the row has a bookmark, else 0
 inline constexpr UINT kHexMsgClearBookmarks = 0x7F1;
 inline constexpr UINT kHexMsgNextBookmark = 0x7F2;  // from row (-1: the top): next row or -1
 inline constexpr UINT kHexMsgPrevBookmark = 0x7F3;  // from row (-1: the end): previous row or -1
 inline constexpr UINT kHexMsgToggleBookmark = 0x7F4; // row (-1: the caret's row), 0
+inline constexpr LPARAM kHexBookmarkMarker = 3;
 inline constexpr UINT kHexMsgGetOverwrite = 0x7FC;  // 1 in overwrite mode
 inline constexpr UINT kHexMsgSetOverwrite = 0x7FD;  // wParam: 1 overwrite, 0 insert
 inline constexpr UINT kHexNotifyCaretMoved = 0x702; // WM_NOTIFY code sent to the parent

@@ -235,9 +235,9 @@ LRESULT HexView::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         Invalidate();
         return 0;
     case kHexMsgHasBookmarks:
-        return doc_.HasBookmarks() ? 1 : 0;
-    case kHexMsgIsBookmarked:
-        return doc_.IsBookmarked(static_cast<size_t>(wParam)) ? 1 : 0;
+        return SetRowMarker(wParam, lParam);
+    case kHexMsgRowMarker:
+        return doc_.IsBookmarked(static_cast<size_t>(wParam)) ? kHexBookmarkMarker : 0;
     case kHexMsgClearBookmarks:
         doc_.ClearBookmarks();
         Invalidate();
@@ -421,6 +421,17 @@ LRESULT HexView::StreamOut(WPARAM flags, HexStream* s) {
         pieceStart += piece.size;
     }
     return static_cast<LRESULT>(written);
+}
+
+// (0, 0) is the program's question whether Next/Previous Bookmark make sense; (row, 3) and
+// (row, 0) set and remove a row's bookmark as they set markers in the code editor.
+LRESULT HexView::SetRowMarker(WPARAM row, LPARAM marker) {
+    if (row == 0 && marker == 0) return doc_.HasBookmarks() ? 1 : 0;
+    if (row >= doc_.RowCount() || (marker != 0 && marker != kHexBookmarkMarker)) return 0;
+    if (doc_.IsBookmarked(row) != (marker == kHexBookmarkMarker)) doc_.ToggleBookmark(row);
+    Invalidate();
+    Notify(false);
+    return 0;
 }
 
 LRESULT HexView::SetSelection(LONG start, LONG end) {

@@ -41,6 +41,7 @@ private:
     // Content and selection messages.
     LRESULT StreamIn(WPARAM flags, HexStream* stream);
     LRESULT StreamOut(WPARAM flags, HexStream* stream);
+    LRESULT SetRowMarker(WPARAM row, LPARAM marker);
     LRESULT SetSelection(LONG start, LONG end);
     LRESULT GetSelection(WPARAM startOut, LPARAM endOut);
     LRESULT FindText(WPARAM flags, HexFind* find);

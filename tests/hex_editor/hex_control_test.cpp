@@ -526,11 +526,20 @@ TEST_F(HexControl, BookmarksByKeyAndByGutterClick) {
     POINT row6 = CaretPoint(96), row3 = CaretPoint(48);
     Click(POINT{0, row6.y});
     Click(POINT{0, row6.y}, WM_LBUTTONUP);
-    EXPECT_EQ(Send(kHexMsgIsBookmarked, 6), 0);
+    EXPECT_EQ(Send(kHexMsgRowMarker, 6), 0);
     Click(POINT{0, row3.y});
     Click(POINT{0, row3.y}, WM_LBUTTONUP);
-    EXPECT_EQ(Send(kHexMsgIsBookmarked, 3), 1);
-    Send(kHexMsgClearBookmarks);
+    EXPECT_EQ(Send(kHexMsgRowMarker, 3), kHexBookmarkMarker);
+    Send(kHexMsgClearBookmarks, 0, kHexBookmarkMarker);
+    EXPECT_FALSE(HexHasBookmarks(hex_));
+
+    // The code editor's marker messages, as the program's bookmark commands send them.
+    Send(kHexMsgHasBookmarks, 4, kHexBookmarkMarker);
+    EXPECT_EQ(Send(kHexMsgRowMarker, 4), kHexBookmarkMarker);
+    EXPECT_TRUE(HexHasBookmarks(hex_));
+    EXPECT_EQ(Send(kHexMsgPrevBookmark, 9, kHexBookmarkMarker), 4);
+    Send(kHexMsgHasBookmarks, 4, 0);
+    EXPECT_EQ(Send(kHexMsgRowMarker, 4), 0);
     EXPECT_FALSE(HexHasBookmarks(hex_));
 }
 
@@ -573,6 +582,11 @@ TEST_F(HexControl, ScrollsLargeFilesPastSixteenBits) {
     EXPECT_LT(bottom, 262145);
     Send(WM_VSCROLL, SB_TOP);
     EXPECT_EQ(Send(kHexMsgFirstVisibleRow), 0);
+    // The thumb position comes from the scroll bar (32 bits), not from the message's 16 bits.
+    SetScrollPos(hex_, SB_VERT, 200000, FALSE);
+    Send(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 200000 & 0xFFFF));
+    EXPECT_EQ(Send(kHexMsgFirstVisibleRow), 200000);
+    Send(WM_VSCROLL, SB_TOP);
     Send(WM_VSCROLL, SB_PAGEDOWN);
     LRESULT page = Send(kHexMsgFirstVisibleRow);
     EXPECT_GT(page, 5);
