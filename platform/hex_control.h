@@ -21,6 +21,8 @@ inline constexpr UINT kHexMsgGetModify = 0xB8;
 inline constexpr UINT kHexMsgSetModify = 0xB9;      // wParam: the new flag
 inline constexpr UINT kHexMsgLineCount = 0xBA;      // rows, counting the row of the end position
 inline constexpr UINT kHexMsgLineIndex = 0xBB;      // first byte of a row (-1: the caret's row)
+inline constexpr UINT kHexMsgGetLine = 0xC4;       // row, buffer (first WORD = room): the row as
+                                                    // shown ("00000010  4D 5A ...  MZ.."), unterminated
 inline constexpr UINT kHexMsgReplaceSel = 0xC2;     // lParam: NUL-terminated bytes
 inline constexpr UINT kHexMsgFirstVisibleRow = 0xCE; // the row at the top of the view
 inline constexpr UINT kHexMsgCanUndo = 0xC6;
@@ -29,7 +31,7 @@ inline constexpr UINT kHexMsgCanPaste = 0x432;
 inline constexpr UINT kHexMsgGetSelRange = 0x434;   // lParam: HexRange*
 inline constexpr UINT kHexMsgLineFromChar = 0x436;
 inline constexpr UINT kHexMsgSetSelRange = 0x437;   // lParam: const HexRange*
-inline constexpr UINT kHexMsgGetSelText = 0x43E;    // lParam: buffer of selection size + 1
+inline constexpr UINT kHexMsgGetSelText = 0x43E;    // lParam: buffer of at least selection size + 1
 inline constexpr UINT kHexMsgHideSelection = 0x43F;
 inline constexpr UINT kHexMsgStreamIn = 0x449;      // wParam 1, lParam: HexStream*
 inline constexpr UINT kHexMsgStreamOut = 0x44A;     // wParam 1, lParam: HexStream*

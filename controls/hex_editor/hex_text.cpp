@@ -60,6 +60,21 @@ bool ParseHexPairs(std::string_view text, std::string& out) {
     return any;
 }
 
+std::string FormatRowText(uint32_t offset, std::string_view bytes) {
+    constexpr size_t kHexStart = 10, kCharStart = kHexStart + 16 * 3 + 1 + 1;
+    std::string out(bytes.empty() ? 8 : kCharStart + bytes.size(), ' ');
+    FormatOffset(offset, out.data());
+    for (size_t i = 0; i < bytes.size() && i < 16; ++i) {
+        const auto& pair = kHexPairs[static_cast<uint8_t>(bytes[i])];
+        size_t at = kHexStart + i * 3 + (i >= 8 ? 1 : 0);
+        out[at] = pair[0];
+        out[at + 1] = pair[1];
+        uint8_t b = static_cast<uint8_t>(bytes[i]);
+        out[kCharStart + i] = IsShownAsItself(b) ? static_cast<char>(b) : '.';
+    }
+    return out;
+}
+
 void FormatOffset(uint32_t offset, char out[8]) {
     for (int i = 7; i >= 0; --i) {
         out[i] = kDigits[offset & 15];

@@ -30,6 +30,10 @@ std::string FormatShownCharacters(std::string_view bytes);
 // including an odd number of digits; `out` is then left empty.
 bool ParseHexPairs(std::string_view text, std::string& out);
 
+// A row as text, the way it is shown: "00000010  4D 5A ...  MZ..". Rows short of 16 bytes keep
+// their characters in the same column.
+std::string FormatRowText(uint32_t offset, std::string_view bytes);
+
 // Eight upper-case digits of a row offset.
 void FormatOffset(uint32_t offset, char out[8]);
 

@@ -161,7 +161,7 @@ LRESULT HexView::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         size_t p = pos < 0 ? doc_.Caret() : std::min(static_cast<size_t>(pos), doc_.Size());
         return static_cast<LRESULT>(p / kBytesPerRow);
     }
-    case EM_GETLINE:
+    case kHexMsgGetLine:
         return CopyRow(wParam, reinterpret_cast<char*>(lParam));
     case kHexMsgReplaceSel:
         ReplaceSelectionWith(reinterpret_cast<const char*>(lParam));
@@ -473,12 +473,16 @@ LRESULT HexView::FindText(WPARAM flags, HexFind* f) {
     return static_cast<LRESULT>(at);
 }
 
+// A row as it is shown, so that whatever reads the control line by line (printing) gets a
+// hex dump rather than raw bytes.
 LRESULT HexView::CopyRow(WPARAM row, char* buffer) {
     if (!buffer || row >= doc_.RowCount()) return 0;
     WORD room = 0;
     std::memcpy(&room, buffer, sizeof room);
-    size_t n = doc_.Buffer().CopyOut(row * kBytesPerRow, std::min<size_t>(room, kBytesPerRow),
-                                     reinterpret_cast<uint8_t*>(buffer));
+    std::string text = FormatRowText(static_cast<uint32_t>(row * kBytesPerRow),
+                                     doc_.Bytes(row * kBytesPerRow, kBytesPerRow));
+    size_t n = std::min<size_t>(room, text.size());
+    std::memcpy(buffer, text.data(), n);
     return static_cast<LRESULT>(n);
 }
 

@@ -230,6 +230,12 @@ TEST_F(HexControl, QueriesAnswerAsTheProgramExpects) {
         {"repaint", kHexMsgRepaint, 0, 0, 0},
     };
     for (const Row& r : rows) EXPECT_EQ(Send(r.msg, r.w, r.l), r.expected) << r.what;
+
+    // A row copied out reads as it is shown, cut to the room the caller gives.
+    char line[200] = {};
+    *reinterpret_cast<WORD*>(line) = 14;
+    EXPECT_EQ(Send(kHexMsgGetLine, 1, reinterpret_cast<LPARAM>(line)), 14);
+    EXPECT_EQ(std::string(line, 15), std::string("00000010  10 1") + '\0');
 }
 
 TEST_F(HexControl, SelectionMessages) {

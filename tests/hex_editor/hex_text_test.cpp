@@ -18,6 +18,13 @@ TEST(HexText, FormatsPairsAndCharacters) {
     EXPECT_EQ(std::string(offset, 8), "0ABCDEF0");
 }
 
+TEST(HexText, RowTextKeepsTheColumns) {
+    EXPECT_EQ(FormatRowText(0x10, "MZ\x90"), "00000010  4D 5A 90" + std::string(42, ' ') + "MZ.");
+    std::string full = FormatRowText(0xFFFFFFF0u, "0123456789abcdef");
+    EXPECT_EQ(full, "FFFFFFF0  30 31 32 33 34 35 36 37  38 39 61 62 63 64 65 66  0123456789abcdef");
+    EXPECT_EQ(FormatRowText(0x20, ""), "00000020");
+}
+
 TEST(HexText, ParsesHexPairs) {
     struct Case {
         const char* text;
