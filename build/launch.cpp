@@ -1,0 +1,197 @@
+#include "build/launch.h"
+
+#include <optional>
+#include <utility>
+
+#include "build/process_runner.h"
+#include "build/tool_commands.h"
+#include "platform/append.h"
+#include "platform/file_system.h"
+#include "platform/message_box.h"
+#include "project/document.h"
+#include "project/project.h"
+#include "project/project_hooks.h"
+#include "store/process_state.h"
+
+namespace tesk {
+
+namespace {
+LaunchHooks gHooks;
+// The working directory the running action started in; single-file builds go back to it.
+std::optional<std::string> gFrameDirectory;
+
+template <class Hook, class... Args>
+void Call(const Hook& hook, Args&&... args) {
+    if (hook) hook(std::forward<Args>(args)...);
+}
+
+void AppendSeparator() { Append(std::string(kSeparatorLine) + "\r\n"); }
+
+bool IsLinkedKind(JobKind kind) {
+    return kind == JobKind::Program || kind == JobKind::Modular || kind == JobKind::Dll ||
+           kind == JobKind::Library;
+}
+
+void BuildLinkedJob(BuildAction action, const Job& job) {
+    ClearObjects();
+    for (const auto& doc : Documents().items) {
+        if (doc->job != &job) continue;
+        if (ProcessFile(action, *doc) != 0) return; // the link would only repeat the failure
+    }
+    LinkJob(job);
+}
+
+void BuildAsmJob(BuildAction action, const Job& job) {
+    std::string main;
+    if (!CurrentProject().file.ReadString(job.name, "main", main)) {
+        Append("Job :" + job.name +
+               " is missing an entry file.  Add one using the Project Manager\r\n");
+        return;
+    }
+    for (const auto& doc : Documents().items)
+        if (doc->job == &job && EqualsIgnoreCase(doc->displayName, main)) {
+            ProcessFile(action, *doc);
+            return;
+        }
+}
+
+// Modes 0 and 1: the whole project from its own folder, or the active file without one.
+uint32_t BuildProject(BuildAction action) {
+    if (!ProjectIsOpen()) {
+        BuildSingleFile();
+        return 0;
+    }
+    std::string back = CurrentDirectory();
+    SetCurrentDirectoryTo(CurrentProject().folder);
+    uint32_t result = BuildAll(action);
+    SetCurrentDirectoryTo(back);
+    return result;
+}
+
+void RebuildFile(Document* file) {
+    if (!file) return;
+    ClearObjects();
+    // A failed file is not followed by its job's build: that would compile it a second time
+    // and report the same errors twice.
+    if (ProcessFile(BuildAction::Rebuild, *file) == 0 && file->job)
+        BuildJob(BuildAction::Build, *file->job);
+}
+
+void RunCommand(const LaunchRequest& request) {
+    if (gHooks.runCommand) return gHooks.runCommand(request.commandLine, request.captured == 1);
+    if (request.captured == 1) RunCaptured(request.commandLine);
+    else RunDetached(false, request.commandLine);
+}
+
+void RunCommandAndWait(const LaunchRequest& request) {
+    if (gHooks.runCommandAndWait) return gHooks.runCommandAndWait(request.commandLine);
+    Append("Waiting for return...\r\n");
+    RunDetached(true, request.commandLine);
+}
+
+uint32_t CarryOut(const LaunchRequest& request, int mode) {
+    switch (mode) {
+    case kLaunchBuildProject: return BuildProject(BuildAction::Build);
+    case kLaunchRebuildProject: return BuildProject(BuildAction::Rebuild);
+    case kLaunchRebuildFile: RebuildFile(request.file); return 0;
+    case kLaunchBuildJob:
+    case kLaunchRebuildJob: {
+        BuildAction action = mode == kLaunchBuildJob ? BuildAction::Build : BuildAction::Rebuild;
+        if (request.job) BuildJob(action, *request.job);
+        else BuildSingleFile();
+        return 0;
+    }
+    case kLaunchRun: Call(gHooks.run, request); return 0;
+    case kLaunchRunCommand: RunCommand(request); return 0;
+    case kLaunchRunCommandAndWait: RunCommandAndWait(request); return 0;
+    default: return 0;
+    }
+}
+} // namespace
+
+LaunchHooks& InstalledLaunchHooks() { return gHooks; }
+void ResetLaunchHooks() { gHooks = LaunchHooks{}; }
+
+uint32_t LaunchAction(int clear, const LaunchRequest& request, int mode) {
+    const bool windows = !Process().ConsoleMode();
+    if (windows) {
+        Call(gHooks.focusOutput);
+        if (clear == 1) Call(gHooks.clearOutput);
+    }
+    std::string directory = CurrentDirectory();
+    std::optional<std::string> outer = std::exchange(gFrameDirectory, directory);
+    bool shownHere = false;
+    if (windows) {
+        Call(gHooks.setWaitCursor, true);
+        if (gHooks.outputVisible && !gHooks.outputVisible()) {
+            Call(gHooks.showOutput);
+            shownHere = true;
+        }
+    }
+    Call(gHooks.saveModified);
+
+    uint32_t result = CarryOut(request, mode);
+
+    // Every action ends where it began: with a project open that is its folder, which every
+    // relative path of the project depends on (a free assembler file moves the directory).
+    if (CurrentDirectory() != directory) SetCurrentDirectoryTo(directory);
+    gFrameDirectory = std::move(outer);
+    if (windows) {
+        Call(gHooks.setWaitCursor, false);
+        if (shownHere) Call(gHooks.startOutputTimedClose, kOutputTimedCloseMs);
+        Call(gHooks.focusMainWindow);
+        Call(gHooks.refreshChangedMarkers);
+    }
+    return result;
+}
+
+void InstallLaunchActionForProject() {
+    InstalledProjectHooks().launchAction = [](int clear, const std::string& command, int subject,
+                                              int mode) -> unsigned {
+        return LaunchAction(clear, command, subject, mode);
+    };
+}
+
+uint32_t BuildAll(BuildAction action) {
+    ResetRunCounters();
+    ResetStepFailures();
+    const IniStore& file = CurrentProject().file;
+    for (const std::string& name : ReadListLines(file, kHprJobs))
+        if (const Job* job = FindJob(name)) BuildJob(action, *job);
+    // A step that could not start its tool failed as surely as one whose tool did.
+    uint32_t errors = ErrorCount() + StepFailures();
+    Append(BuildSummary(LaunchCount(), errors));
+    return errors;
+}
+
+void BuildJob(BuildAction action, const Job& job) {
+    Append("Build: " + job.name + "\r\n");
+    if (IsLinkedKind(job.kind)) {
+        BuildLinkedJob(action, job);
+    } else if (job.kind == JobKind::Asm) {
+        BuildAsmJob(action, job);
+    } else if (job.kind == JobKind::Target) {
+        RunTarget(job);
+    } else if (job.kind == JobKind::MiscJob) {
+        Append("  Nothing to build\r\n");
+    } else {
+        WarningBox("Unknown job task in project build!");
+    }
+    AppendSeparator();
+}
+
+void BuildSingleFile() {
+    const Document* doc = Documents().current;
+    if (!doc) return;
+    Append("Build :" + doc->fullPath + "\r\n");
+    std::string back = gFrameDirectory.value_or(CurrentDirectory());
+    std::string folder = FolderPart(doc->fullPath);
+    if (!folder.empty()) SetCurrentDirectoryTo(folder);
+    ClearObjects();
+    if (ProcessFile(BuildAction::Rebuild, *doc) == 0 && doc->fileType != FileType::AsmProgram)
+        LinkDefault(*doc);
+    SetCurrentDirectoryTo(back);
+    AppendSeparator();
+}
+
+} // namespace tesk
