@@ -1,98 +1,13 @@
 #include "navigation/keywords.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace tesk {
 
-const std::array<KeywordEntry, 27> kKeywords = {{
-    {"unit", keyword::kUnit},
-    {"program", keyword::kProgram},
-    {"procedure", keyword::kProcedure},
-    {"iterator", keyword::kIterator},
-    {"method", keyword::kMethod},
-    {"begin", keyword::kBegin},
-    {"end", keyword::kEnd},
-    {"static", keyword::kStatic},
-    {"const", keyword::kConst},
-    {"storage", keyword::kStorage},
-    {"readonly", keyword::kReadonly},
-    {"macro", keyword::kMacro},
-    {"type", keyword::kType},
-    {"var", keyword::kVar},
-    {"val", keyword::kVal},
-    {"label", keyword::kLabel},
-    {"endmacro", keyword::kEndmacro},
-    {"record", keyword::kRecord},
-    {"endrecord", keyword::kEndrecord},
-    {"union", keyword::kUnion},
-    {"endunion", keyword::kEndunion},
-    {"class", keyword::kClass},
-    {"endclass", keyword::kEndclass},
-    {"forward", keyword::kForward},
-    {"external", keyword::kExternal},
-    {"include", keyword::kInclude},
-    {"includeonce", keyword::kIncludeonce},
-}};
-
-namespace {
-
-constexpr uint32_t HashConst(std::string_view word) {
-    uint32_t h = 0;
-    for (char c : word) {
-        h <<= 1;
-        h = (h & ~0xFFu) | ((h ^ static_cast<unsigned char>(c) ^ (h >> 8)) & 0xFFu);
-    }
-    return h;
-}
-
-// Index into kKeywords + 1 per slot; 0 is an empty slot. Built once at start from the hash, so
-// the table cannot drift from the function; a second keyword landing in a taken slot would be
-// dropped, which the keyword tests catch.
-struct SlotTable {
-    std::array<uint8_t, kKeywordSlotCount> index{};
-    SlotTable() {
-        for (std::size_t i = 0; i < kKeywords.size(); ++i) {
-            std::string_view w = kKeywords[i].word;
-            std::size_t slot = KeywordSlot(w.size(), HashConst(w));
-            if (index[slot] == 0) index[slot] = static_cast<uint8_t>(i + 1);
-        }
-    }
-};
-
-const SlotTable& Slots() {
-    static const SlotTable table;
-    return table;
-}
-
-} // namespace
-
-uint32_t HashIdentifier(std::string_view word) {
-    uint32_t h = 0;
-    for (char c : word) h = HashStep(h, static_cast<unsigned char>(c));
-    return h;
-}
-
 const KeywordEntry* KeywordInSlot(std::size_t slot) {
     if (slot >= kKeywordSlotCount) return nullptr;
-    uint8_t i = Slots().index[slot];
+    uint8_t i = kKeywordSlots[slot];
     return i ? &kKeywords[i - 1] : nullptr;
-}
-
-uint8_t KeywordCodeHashed(const char* word, std::size_t length, uint32_t hash) {
-    if (length > kMaxKeywordLength) return 0;
-    uint8_t i = Slots().index[KeywordSlot(length, hash)];
-    if (i == 0) return 0;
-    const KeywordEntry& k = kKeywords[i - 1];
-    // Compared as written, not with the case folded: several mixed-case spellings ("Begin",
-    // "Program", "Const" ...) hash into their keyword's own slot, and they must stay
-    // identifiers like every other spelling that is not all lower case.
-    if (k.word.size() != length || std::memcmp(word, k.word.data(), length) != 0) return 0;
-    return k.code;
-}
-
-uint8_t SourceKeywordCode(std::string_view word) {
-    return KeywordCodeHashed(word.data(), word.size(), HashIdentifier(word));
 }
 
 // Structure words: each packed into three 32-bit groups of four folded characters, the first

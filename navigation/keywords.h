@@ -59,32 +59,78 @@ struct KeywordEntry {
 };
 
 // The 27 keywords, in code order.
-extern const std::array<KeywordEntry, 27> kKeywords;
+inline constexpr std::array<KeywordEntry, 27> kKeywords = {{
+    {"unit", keyword::kUnit},           {"program", keyword::kProgram},
+    {"procedure", keyword::kProcedure}, {"iterator", keyword::kIterator},
+    {"method", keyword::kMethod},       {"begin", keyword::kBegin},
+    {"end", keyword::kEnd},             {"static", keyword::kStatic},
+    {"const", keyword::kConst},         {"storage", keyword::kStorage},
+    {"readonly", keyword::kReadonly},   {"macro", keyword::kMacro},
+    {"type", keyword::kType},           {"var", keyword::kVar},
+    {"val", keyword::kVal},             {"label", keyword::kLabel},
+    {"endmacro", keyword::kEndmacro},   {"record", keyword::kRecord},
+    {"endrecord", keyword::kEndrecord}, {"union", keyword::kUnion},
+    {"endunion", keyword::kEndunion},   {"class", keyword::kClass},
+    {"endclass", keyword::kEndclass},   {"forward", keyword::kForward},
+    {"external", keyword::kExternal},   {"include", keyword::kInclude},
+    {"includeonce", keyword::kIncludeonce},
+}};
 
 constexpr std::size_t kMaxKeywordLength = 12;
 constexpr std::size_t kKeywordSlotCount = (kMaxKeywordLength + 1) * 256;
 
 // One step of the identifier hash: shift left, then fold the character and bits 8-15 into the
 // low byte. Taken over the characters as written, so the letter case changes the slot.
-inline uint32_t HashStep(uint32_t h, unsigned char c) {
+constexpr uint32_t HashStep(uint32_t h, unsigned char c) {
     h <<= 1;
     return (h & ~0xFFu) | ((h ^ c ^ (h >> 8)) & 0xFFu);
 }
-uint32_t HashIdentifier(std::string_view word);
+
+constexpr uint32_t HashIdentifier(std::string_view word) {
+    uint32_t h = 0;
+    for (char c : word) h = HashStep(h, static_cast<unsigned char>(c));
+    return h;
+}
 
 // Slot of a word of at most 12 characters: length * 256 + low byte of its hash.
-inline std::size_t KeywordSlot(std::size_t length, uint32_t hash) {
+constexpr std::size_t KeywordSlot(std::size_t length, uint32_t hash) {
     return length * 256 + (hash & 0xFFu);
 }
 
-// The keyword that sits in a slot of the 13 x 256 table, or nullptr for an empty slot.
+// Per slot of the 13 x 256 table, 1 + the index of the keyword in it, or 0. Built from the
+// hash itself, so the table cannot drift from the function; a keyword landing in a taken slot
+// would be left out, which the keyword tests would catch.
+inline constexpr std::array<uint8_t, kKeywordSlotCount> kKeywordSlots = [] {
+    std::array<uint8_t, kKeywordSlotCount> slots{};
+    for (std::size_t i = 0; i < kKeywords.size(); ++i) {
+        std::string_view w = kKeywords[i].word;
+        std::size_t slot = KeywordSlot(w.size(), HashIdentifier(w));
+        if (slots[slot] == 0) slots[slot] = static_cast<uint8_t>(i + 1);
+    }
+    return slots;
+}();
+
+// The keyword that sits in a slot, or nullptr for an empty slot.
 const KeywordEntry* KeywordInSlot(std::size_t slot);
 
-// Keyword code of a whole word, or 0 when it is no keyword. Only the lower-case spelling is a
-// keyword: "begin" is, "Begin" and "BEGIN" are not.
-uint8_t SourceKeywordCode(std::string_view word);
-// The same for a word whose hash is already known.
-uint8_t KeywordCodeHashed(const char* word, std::size_t length, uint32_t hash);
+// Keyword code of a word whose hash is known, or 0 when it is no keyword. Only the lower-case
+// spelling is a keyword: "begin" is, "Begin" and "BEGIN" are not. The word is compared as
+// written, not with its case folded: several mixed-case spellings ("Begin", "Program",
+// "Const" ...) hash into their keyword's own slot and must stay identifiers.
+inline uint8_t KeywordCodeHashed(const char* word, std::size_t length, uint32_t hash) {
+    if (length > kMaxKeywordLength) return 0;
+    uint8_t i = kKeywordSlots[KeywordSlot(length, hash)];
+    if (i == 0) return 0;
+    const KeywordEntry& k = kKeywords[i - 1];
+    if (k.word.size() != length) return 0;
+    for (std::size_t n = 0; n < length; ++n)
+        if (word[n] != k.word[n]) return 0;
+    return k.code;
+}
+
+inline uint8_t SourceKeywordCode(std::string_view word) {
+    return KeywordCodeHashed(word.data(), word.size(), HashIdentifier(word));
+}
 
 // Codes of the structure recognizer.
 namespace structure {

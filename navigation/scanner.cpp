@@ -23,7 +23,7 @@ void DocumentDeclarations::Clear() {
 namespace {
 
 const DeclarationRecord* FindIn(const DeclarationTable& table, std::string_view name) {
-    auto it = table.find(std::string(name));
+    auto it = table.find(name);
     return it == table.end() ? nullptr : &it->second;
 }
 
@@ -69,30 +69,45 @@ public:
     }
 
 private:
-    // The reader's state before a token, so that a token can be read again.
+    // The reader's state before a token, so that a token can be read again. The last
+    // identifier needs no saving: whatever reads a token again also reads it again before it
+    // looks at the last identifier.
     struct Mark {
         std::size_t position;
         uint32_t line;
-        std::string_view lastIdentifier;
-        uint8_t last, previous;
+        uint16_t recent;
     };
 
+    // Every field is stored and loaded whole, once per token: this runs for every token of
+    // the file, and a load that spans several smaller stores stalls.
     uint8_t Next() {
-        before_ = {reader_.Position(), reader_.Line(), lastIdentifier_, last_, previous_};
+        before_.position = reader_.Position();
+        before_.line = reader_.Line();
+        before_.recent = recent_;
         uint8_t t = reader_.NextToken();
-        if (t == token::kNone || t == token::kEnd) stopped_ = true;
-        if (t == token::kWord && !reader_.TokenIsString()) lastIdentifier_ = reader_.Text();
-        previous_ = last_;
-        last_ = t;
+        if (t <= token::kWord) {
+            if (t == token::kWord) {
+                if (!reader_.TokenIsString()) {
+                    lastStart_ = reader_.TokenStart();
+                    lastEnd_ = reader_.Position();
+                }
+            } else {
+                stopped_ = true;
+            }
+        }
+        recent_ = static_cast<uint16_t>((recent_ << 8) | t);
         return t;
     }
 
     void Restore(const Mark& m) {
         reader_.SetPosition(m.position, m.line);
-        lastIdentifier_ = m.lastIdentifier;
-        last_ = m.last;
-        previous_ = m.previous;
+        recent_ = m.recent;
     }
+
+    std::string_view LastIdentifier() const {
+        return source_.substr(lastStart_, lastEnd_ - lastStart_);
+    }
+    void ForgetLastIdentifier() { lastStart_ = lastEnd_ = 0; }
 
     // Puts the last token back, unless it ended the scan.
     void Rewind() {
@@ -102,7 +117,7 @@ private:
     bool IsIdentifier(uint8_t t) const { return t == token::kWord && !reader_.TokenIsString(); }
 
     // "type" right after "(" is a type coercion, "(type word x)", not a type section.
-    bool IsCoercion() const { return last_ == keyword::kType && previous_ == token::kOpenParen; }
+    bool IsCoercion() const { return recent_ == ((token::kOpenParen << 8) | keyword::kType); }
 
     bool IsIncludeWord(uint8_t t) const {
         if (t == keyword::kInclude || t == keyword::kIncludeonce) return true;
@@ -132,7 +147,7 @@ private:
 
     void Record(DeclarationTable& table, std::string_view name, DeclarationKind kind,
                 uint32_t line, std::string text) {
-        if (name.empty()) return;
+        if (name.empty() || table.find(name) != table.end()) return;
         table.try_emplace(std::string(name), DeclarationRecord{kind, &out_, line, std::move(text)});
     }
 
@@ -231,7 +246,7 @@ private:
     // Labels of a begin block, or of a whole assembler file.
     void LabelScan() {
         int depth = 1;
-        lastIdentifier_ = {};
+        ForgetLastIdentifier();
         while (!stopped_) {
             uint8_t t = Next();
             if (t == keyword::kBegin) {
@@ -239,9 +254,9 @@ private:
             } else if (t == keyword::kEnd) {
                 if (--depth == 0) return;
             } else if (t == token::kColon) {
-                Record(out_.declarations, lastIdentifier_, DeclarationKind::Label, reader_.Line(),
-                       {});
-                lastIdentifier_ = {};
+                Record(out_.declarations, LastIdentifier(), DeclarationKind::Label,
+                       reader_.Line(), {});
+                ForgetLastIdentifier();
             }
         }
     }
@@ -268,7 +283,7 @@ private:
     // static, const, storage, readonly, var, val and type sections: until a token that starts
     // something else, which the HLA scan then reads again.
     void DeclarationSection(DeclarationKind kind) {
-        lastIdentifier_ = {};
+        ForgetLastIdentifier();
         while (!stopped_) {
             uint8_t t = Next();
             if (t == token::kColon) {
@@ -296,8 +311,8 @@ private:
     // At ":" in a section other than type: the last identifier with the text up to the ";"
     // that ends the declaration (one inside a parameter list does not).
     void Declaration(DeclarationKind kind) {
-        std::string_view name = lastIdentifier_;
-        lastIdentifier_ = {};
+        std::string_view name = LastIdentifier();
+        ForgetLastIdentifier();
         uint32_t line = reader_.Line();
         std::size_t from = reader_.TokenStart();
         int depth = 0;
@@ -318,8 +333,8 @@ private:
 
     // At ":" in a type section: the type's name, its first word as text, and its body skipped.
     void TypeDeclaration() {
-        std::string_view name = lastIdentifier_;
-        lastIdentifier_ = {};
+        std::string_view name = LastIdentifier();
+        ForgetLastIdentifier();
         uint32_t line = reader_.Line();
         if (name.empty() || IsRecorded(name)) return;
 
@@ -464,8 +479,8 @@ private:
     TokenReader reader_;
     Mark before_{};
     bool stopped_ = false;
-    uint8_t last_ = 0, previous_ = 0;
-    std::string_view lastIdentifier_;
+    uint16_t recent_ = 0; // the last two token codes, the last in the low byte
+    std::size_t lastStart_ = 0, lastEnd_ = 0; // the last identifier read
     std::string_view programName_;
 };
 

@@ -46,8 +46,17 @@ struct DeclarationRecord {
     std::string text;  // empty: no text
 };
 
+// Looks names up without making a string of them.
+struct DeclarationNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+        return std::hash<std::string_view>{}(name);
+    }
+};
+
 // Names compare exactly, letter case included; the first record of a name wins.
-using DeclarationTable = std::unordered_map<std::string, DeclarationRecord>;
+using DeclarationTable =
+    std::unordered_map<std::string, DeclarationRecord, DeclarationNameHash, std::equal_to<>>;
 
 // What a document knows about its source after a scan.
 struct DocumentDeclarations {

@@ -87,6 +87,27 @@ void TokenReader::SetPosition(std::size_t offset, uint32_t line) {
     line_ = line;
 }
 
+inline uint8_t TokenReader::ReadWord() {
+    const unsigned char* start = pos_;
+    const unsigned char* p = pos_;
+    const unsigned char* end = end_;
+    uint32_t h = 0;
+    // The first character counts whatever it is; the run continues over identifier characters.
+    if (p < end) {
+        do {
+            h = HashStep(h, *p);
+            ++p;
+        } while (p < end && IsIdentifierChar(*p));
+    }
+    pos_ = p;
+    hash_ = h;
+    std::size_t length = static_cast<std::size_t>(p - start);
+    text_ = std::string_view(reinterpret_cast<const char*>(start), length);
+    isString_ = false;
+    foldedValid_ = false;
+    return KeywordCodeHashed(text_.data(), length, h);
+}
+
 uint8_t TokenReader::NextToken() {
     for (;;) {
         if (pos_ >= end_) {
@@ -94,10 +115,19 @@ uint8_t TokenReader::NextToken() {
             return token::kEnd;
         }
         uint8_t act = kDispatch[*pos_];
-        switch (act) {
-        case kActBlank:
-            ++pos_;
+        // Words and runs of blanks are most of any source: they are tested before the switch.
+        if (act == kActWord) {
+            tokenStart_ = pos_;
+            uint8_t code = ReadWord();
+            return code ? code : token::kWord;
+        }
+        if (act == kActBlank) {
+            const unsigned char* p = pos_ + 1;
+            while (p < end_ && (*p == ' ' || *p == '\t')) ++p;
+            pos_ = p;
             continue;
+        }
+        switch (act) {
         case kActCr:
             ++pos_;
             if (pos_ < end_ && *pos_ == '\n') ++pos_;
@@ -131,11 +161,6 @@ uint8_t TokenReader::NextToken() {
         case kActString:
             tokenStart_ = pos_;
             return ReadString();
-        case kActWord: {
-            tokenStart_ = pos_;
-            uint8_t code = LookupKeyword();
-            return code ? code : token::kWord;
-        }
         case kActNone:
             tokenStart_ = pos_;
             return token::kNone;
@@ -208,25 +233,7 @@ uint8_t TokenReader::ReadString() {
     return token::kWord;
 }
 
-uint8_t TokenReader::LookupKeyword() {
-    const unsigned char* start = pos_;
-    const unsigned char* p = pos_;
-    uint32_t h = 0;
-    // The first character counts whatever it is; the run continues over identifier characters.
-    if (p < end_) {
-        do {
-            h = HashStep(h, *p);
-            ++p;
-        } while (p < end_ && IsIdentifierChar(*p));
-    }
-    pos_ = p;
-    hash_ = h;
-    std::size_t length = static_cast<std::size_t>(p - start);
-    text_ = std::string_view(reinterpret_cast<const char*>(start), length);
-    isString_ = false;
-    foldedValid_ = false;
-    return KeywordCodeHashed(text_.data(), length, h);
-}
+uint8_t TokenReader::LookupKeyword() { return ReadWord(); }
 
 void TokenReader::CaptureTokenText(std::size_t start, std::size_t end) {
     std::size_t size = Size();

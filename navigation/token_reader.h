@@ -91,6 +91,7 @@ public:
     void SetPosition(std::size_t offset, uint32_t line);
 
 private:
+    uint8_t ReadWord();
     uint8_t ReadString();
     void SkipBlockComment();
 
