@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/append.h"
@@ -22,6 +23,10 @@ void SetUpOnce() {
     const char* made = mkdtemp(pattern);
     if (!made) std::abort();
     gFolder = made;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(gFolder, ec);
+    });
     tesk::Process().home = gFolder;
     tesk::Process().projectsRoot = gFolder;
     tesk::Process().templatesFolder = gFolder;
