@@ -13,7 +13,9 @@ void GapBuffer::Adopt(std::unique_ptr<uint8_t[]> block, size_t size, size_t capa
     gapEnd_ = capacity_;
 }
 
-void GapBuffer::Clear() { Adopt(nullptr, 0, 0); }
+void GapBuffer::Clear() {
+    Adopt(nullptr, 0, 0);
+}
 
 size_t GapBuffer::CopyOut(size_t pos, size_t count, uint8_t* out) const {
     size_t size = Size();

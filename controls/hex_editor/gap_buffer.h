@@ -16,7 +16,7 @@ struct ByteSpan {
 };
 
 class GapBuffer {
-public:
+  public:
     GapBuffer() = default;
     GapBuffer(const GapBuffer&) = delete;
     GapBuffer& operator=(const GapBuffer&) = delete;
@@ -43,7 +43,7 @@ public:
     // Moves the gap to the end so the whole content is one piece (for searching).
     const uint8_t* Contiguous();
 
-private:
+  private:
     size_t GapSize() const { return gapEnd_ - gapStart_; }
     void MoveGap(size_t pos);
     void Reserve(size_t extra);

@@ -208,7 +208,8 @@ void HexDocument::ToggleBookmark(size_t row) {
 
 int64_t HexDocument::NextBookmark(int64_t fromRow, bool wrap) const {
     if (bookmarks_.empty()) return kNone;
-    auto it = fromRow < 0 ? bookmarks_.begin() : bookmarks_.upper_bound(static_cast<size_t>(fromRow));
+    auto it =
+        fromRow < 0 ? bookmarks_.begin() : bookmarks_.upper_bound(static_cast<size_t>(fromRow));
     if (it == bookmarks_.end()) {
         if (!wrap) return kNone;
         it = bookmarks_.begin();
@@ -228,7 +229,9 @@ int64_t HexDocument::PreviousBookmark(int64_t fromRow, bool wrap) const {
 
 namespace {
 
-uint8_t Fold(uint8_t c) { return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c; }
+uint8_t Fold(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c;
+}
 
 bool IsWordByte(uint8_t c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';

@@ -20,15 +20,15 @@ enum class Pane { Hex, Text };
 
 struct FindRequest {
     std::string_view what;
-    size_t lo = 0;              // the match lies inside [lo, hi)
+    size_t lo = 0; // the match lies inside [lo, hi)
     size_t hi = 0;
-    bool down = true;           // first match when true, last match otherwise
+    bool down = true; // first match when true, last match otherwise
     bool matchCase = false;
     bool wholeWord = false;
 };
 
 class HexDocument {
-public:
+  public:
     static constexpr int64_t kNone = -1;
 
     // Content. Loading replaces everything and forgets undo, bookmarks and the modified flag.
@@ -59,10 +59,10 @@ public:
 
     // Typing. Overwrite mode replaces the byte at the caret (appending at the end); a selection
     // is replaced in insert mode and collapsed to its start in overwrite mode.
-    void TypeHexDigit(int value);        // 0..15, hex pane
-    void TypeCharacter(uint8_t c);       // character pane
-    void DeleteForward();                // Delete: the selection, else the byte after the caret
-    void DeleteBackward();               // Backspace: deletes in insert mode, steps back in overwrite
+    void TypeHexDigit(int value);  // 0..15, hex pane
+    void TypeCharacter(uint8_t c); // character pane
+    void DeleteForward();          // Delete: the selection, else the byte after the caret
+    void DeleteBackward();         // Backspace: deletes in insert mode, steps back in overwrite
     void ReplaceSelection(std::string_view bytes); // one undo step; caret after the new bytes
     void DeleteSelection() { ReplaceSelection({}); }
 
@@ -85,7 +85,7 @@ public:
     // Searches the bytes; the gap moves out of the way first. Position of the match or kNone.
     int64_t Find(const FindRequest& request);
 
-private:
+  private:
     struct Edit {
         size_t pos;
         std::string removed;
@@ -98,8 +98,8 @@ private:
 
     GapBuffer bytes_;
     std::vector<Edit> undo_;
-    size_t undoPos_ = 0;        // entries before it are done, from it on can be redone
-    bool typingOpen_ = false;   // the last entry may still grow with the next keystroke
+    size_t undoPos_ = 0;      // entries before it are done, from it on can be redone
+    bool typingOpen_ = false; // the last entry may still grow with the next keystroke
     bool modified_ = false;
     size_t anchor_ = 0;
     size_t caret_ = 0;

@@ -7,7 +7,9 @@ namespace tesk::hex {
 namespace {
 
 // Floor division that also works left of zero, so points above or left of the view clamp.
-int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int FloorDiv(int a, int b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
 
 } // namespace
 

@@ -9,26 +9,28 @@
 namespace tesk::hex {
 
 struct CellMetrics {
-    int cellWidth = 8;    // one character of the text font
-    int offsetWidth = 8;  // one digit of the line-number font
+    int cellWidth = 8;   // one character of the text font
+    int offsetWidth = 8; // one digit of the line-number font
     int rowHeight = 16;
 };
 
 // Cells of the hex pane: byte i takes two cells plus a blank, with one more blank after byte 7.
 constexpr int kHexCells = 16 * 3;
-inline int HexColumn(int byteInRow) { return byteInRow * 3 + (byteInRow >= 8 ? 1 : 0); }
+inline int HexColumn(int byteInRow) {
+    return byteInRow * 3 + (byteInRow >= 8 ? 1 : 0);
+}
 
 enum class Area { Gutter, Offset, Hex, Text };
 
 struct Hit {
     Area area = Area::Hex;
-    size_t row = 0;      // counted from the row at the top of the view
-    int byteInRow = 0;   // 0..15
-    int nibble = 0;      // hex pane: which digit
+    size_t row = 0;    // counted from the row at the top of the view
+    int byteInRow = 0; // 0..15
+    int nibble = 0;    // hex pane: which digit
 };
 
 class HexLayout {
-public:
+  public:
     explicit HexLayout(CellMetrics m = {}) : m_(m) {}
     const CellMetrics& Metrics() const { return m_; }
 
@@ -48,7 +50,7 @@ public:
     // x in content pixels, y in pixels from the top of the view (both may be negative).
     Hit HitTest(int x, int y) const;
 
-private:
+  private:
     CellMetrics m_;
 };
 

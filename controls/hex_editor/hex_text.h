@@ -9,13 +9,16 @@
 namespace tesk::hex {
 
 // Bytes 0x20..0x7E show as themselves in the character pane, every other byte as ".".
-inline bool IsShownAsItself(uint8_t b) { return b >= 0x20 && b < 0x7F; }
+inline bool IsShownAsItself(uint8_t b) {
+    return b >= 0x20 && b < 0x7F;
+}
 
 // Upper-case digits, "00" to "FF", by byte value.
 constexpr std::array<std::array<char, 2>, 256> MakeHexPairs() {
     constexpr char digits[] = "0123456789ABCDEF";
     std::array<std::array<char, 2>, 256> t{};
-    for (int i = 0; i < 256; ++i) t[i] = {digits[i >> 4], digits[i & 15]};
+    for (int i = 0; i < 256; ++i)
+        t[i] = {digits[i >> 4], digits[i & 15]};
     return t;
 }
 inline constexpr auto kHexPairs = MakeHexPairs();

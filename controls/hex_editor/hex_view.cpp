@@ -13,10 +13,10 @@ namespace tesk::hex {
 
 namespace {
 
-constexpr WPARAM kStreamSelection = 0x8000;  // SFF_SELECTION: only the selection goes in or out
-constexpr size_t kEditSlack = 64 * 1024;     // gap left after a load for the first edits
-constexpr size_t kStreamChunk = 8u << 20;    // largest single write handed to the callback
-constexpr size_t kMaxLoad = 0x7FF00000;      // a LONG counts the bytes streamed
+constexpr WPARAM kStreamSelection = 0x8000; // SFF_SELECTION: only the selection goes in or out
+constexpr size_t kEditSlack = 64 * 1024;    // gap left after a load for the first edits
+constexpr size_t kStreamChunk = 8u << 20;   // largest single write handed to the callback
+constexpr size_t kMaxLoad = 0x7FF00000;     // a LONG counts the bytes streamed
 constexpr char kRawFormatName[] = "TESK Hex Bytes";
 // Above this a copy puts only the raw bytes on the clipboard (the hex text would be 3x larger).
 constexpr size_t kMaxHexTextCopy = 16u << 20;
@@ -35,7 +35,7 @@ size_t RemainingFileBytes(DWORD_PTR cookie) {
 
 // A global memory block given to the clipboard; freed unless the clipboard took it.
 class ClipboardBlock {
-public:
+  public:
     explicit ClipboardBlock(size_t size) : h_(GlobalAlloc(GMEM_MOVEABLE, size ? size : 1)) {}
     ~ClipboardBlock() {
         if (h_) GlobalFree(h_);
@@ -59,15 +59,16 @@ public:
         return false;
     }
 
-private:
+  private:
     HGLOBAL h_;
 };
 
 class OpenedClipboard {
-public:
+  public:
     explicit OpenedClipboard(HWND owner) {
         // Another program may hold it for a moment.
-        for (int i = 0; i < 5 && !(open_ = OpenClipboard(owner) != FALSE); ++i) Sleep(10);
+        for (int i = 0; i < 5 && !(open_ = OpenClipboard(owner) != FALSE); ++i)
+            Sleep(10);
     }
     ~OpenedClipboard() {
         if (open_) CloseClipboard();
@@ -76,7 +77,7 @@ public:
     OpenedClipboard& operator=(const OpenedClipboard&) = delete;
     explicit operator bool() const { return open_; }
 
-private:
+  private:
     bool open_ = false;
 };
 
@@ -108,11 +109,16 @@ HexView::HexView(HWND hwnd)
       lineFont_(textFont_) {
     shared_.overwrite = doc_.Overwrite() ? 1 : 0;
     rawFormat_ = RegisterClipboardFormatA(kRawFormatName);
-    HexColors defaults{GetSysColor(COLOR_WINDOW),     GetSysColor(COLOR_WINDOWTEXT),
-                       RGB(0, 0, 160),                GetSysColor(COLOR_WINDOWTEXT),
-                       GetSysColor(COLOR_HIGHLIGHT),  GetSysColor(COLOR_GRAYTEXT),
-                       GetSysColor(COLOR_HIGHLIGHTTEXT), GetSysColor(COLOR_BTNSHADOW),
-                       GetSysColor(COLOR_BTNFACE),    GetSysColor(COLOR_BTNSHADOW),
+    HexColors defaults{GetSysColor(COLOR_WINDOW),
+                       GetSysColor(COLOR_WINDOWTEXT),
+                       RGB(0, 0, 160),
+                       GetSysColor(COLOR_WINDOWTEXT),
+                       GetSysColor(COLOR_HIGHLIGHT),
+                       GetSysColor(COLOR_GRAYTEXT),
+                       GetSysColor(COLOR_HIGHLIGHTTEXT),
+                       GetSysColor(COLOR_BTNSHADOW),
+                       GetSysColor(COLOR_BTNFACE),
+                       GetSysColor(COLOR_BTNSHADOW),
                        GetSysColor(COLOR_GRAYTEXT)};
     SetColors(&defaults);
 }
@@ -138,7 +144,8 @@ LRESULT HexView::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case kHexMsgSetSelRange:
-        if (auto* r = reinterpret_cast<const HexRange*>(lParam)) return SetSelection(r->start, r->end);
+        if (auto* r = reinterpret_cast<const HexRange*>(lParam))
+            return SetSelection(r->start, r->end);
         return 0;
     case kHexMsgGetSel:
         return GetSelection(wParam, lParam);
@@ -511,8 +518,8 @@ bool HexView::Copy() {
     ClipboardBlock raw(4 + bytes.size());
     if (raw.Fill(&count, 4, bytes.data(), bytes.size())) ok = raw.GiveTo(rawFormat_);
     if (bytes.size() <= kMaxHexTextCopy) {
-        std::string text = doc_.ActivePane() == Pane::Hex ? FormatHexPairs(bytes)
-                                                          : FormatShownCharacters(bytes);
+        std::string text =
+            doc_.ActivePane() == Pane::Hex ? FormatHexPairs(bytes) : FormatShownCharacters(bytes);
         ClipboardBlock block(text.size() + 1);
         if (block.Fill(text.c_str(), text.size() + 1, nullptr, 0)) ok = block.GiveTo(CF_TEXT) || ok;
     }
@@ -538,7 +545,8 @@ void HexView::Paste() {
         } else if (IsClipboardFormatAvailable(CF_TEXT)) {
             std::string text;
             if (!ReadClipboardBlock(CF_TEXT, false, text)) return;
-            if (doc_.ActivePane() != Pane::Hex || !ParseHexPairs(text, bytes)) bytes = std::move(text);
+            if (doc_.ActivePane() != Pane::Hex || !ParseHexPairs(text, bytes))
+                bytes = std::move(text);
         }
     }
     if (bytes.empty()) return;
@@ -598,13 +606,17 @@ void HexView::ScrollToX(int x) {
 void HexView::EnsureCaretVisible() {
     auto row = static_cast<int64_t>(doc_.Caret() / kBytesPerRow);
     auto top = static_cast<int64_t>(topRow_);
-    if (row < top) ScrollToRow(row);
-    else if (row >= top + PageRows()) ScrollToRow(row - PageRows() + 1);
+    if (row < top)
+        ScrollToRow(row);
+    else if (row >= top + PageRows())
+        ScrollToRow(row - PageRows() + 1);
     int cw = layout_.Metrics().cellWidth;
     int x = layout_.CellX(doc_.ActivePane(), static_cast<int>(doc_.Caret() % kBytesPerRow),
                           doc_.Nibble());
-    if (x < left_) ScrollToX(x - cw);
-    else if (x + cw > left_ + clientW_) ScrollToX(x + 2 * cw - clientW_);
+    if (x < left_)
+        ScrollToX(x - cw);
+    else if (x + cw > left_ + clientW_)
+        ScrollToX(x + 2 * cw - clientW_);
 }
 
 void HexView::RecreateCaret() {
@@ -626,7 +638,8 @@ void HexView::UpdateCaret() {
         return;
     }
     int x = layout_.CellX(doc_.ActivePane(), static_cast<int>(doc_.Caret() % kBytesPerRow),
-                          doc_.Nibble()) - left_;
+                          doc_.Nibble()) -
+            left_;
     int y = static_cast<int>(row - topRow_) * layout_.Metrics().rowHeight;
     SetCaretPos(x, y);
     if (!caretShown_) ShowCaret(hwnd_);

@@ -14,7 +14,7 @@ namespace tesk::hex {
 
 // A memory DC with a bitmap of the window's size, kept between paints.
 class BackBuffer {
-public:
+  public:
     BackBuffer() = default;
     BackBuffer(const BackBuffer&) = delete;
     BackBuffer& operator=(const BackBuffer&) = delete;
@@ -22,7 +22,7 @@ public:
     // A DC of at least w x h pixels compatible with `like`, or null when GDI refuses.
     HDC Prepare(HDC like, int w, int h);
 
-private:
+  private:
     void Release();
     MemoryDc dc_;
     GdiObject bitmap_;
@@ -32,12 +32,12 @@ private:
 };
 
 class HexView {
-public:
+  public:
     explicit HexView(HWND hwnd);
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
     HexSharedState* Shared() { return &shared_; }
 
-private:
+  private:
     // Content and selection messages.
     LRESULT StreamIn(WPARAM flags, HexStream* stream);
     LRESULT StreamOut(WPARAM flags, HexStream* stream);
@@ -94,16 +94,15 @@ private:
     HFONT textFont_;
     HFONT lineFont_;
     int ascent_ = 12;
-    INT cellDx_[kBytesPerRow * 4]{};   // the advance of each character in a text call
+    INT cellDx_[kBytesPerRow * 4]{}; // the advance of each character in a text call
     INT offsetDx_[8]{};
     HexColors colors_{};
-    GdiObject backBrush_, selBrush_, mirrorBrush_, barBrush_, barPenBrush_, markBrush_,
-        frameBrush_;
+    GdiObject backBrush_, selBrush_, mirrorBrush_, barBrush_, barPenBrush_, markBrush_, frameBrush_;
     BackBuffer back_;
     UINT rawFormat_ = 0;
 
     size_t topRow_ = 0;
-    int left_ = 0;          // horizontal scroll, pixels
+    int left_ = 0; // horizontal scroll, pixels
     int clientW_ = 0;
     int clientH_ = 0;
     bool redraw_ = true;
@@ -113,7 +112,7 @@ private:
     int wheelRest_ = 0;
 
     bool dragging_ = false;
-    size_t dragAnchor_ = 0;  // the byte the drag started on
+    size_t dragAnchor_ = 0; // the byte the drag started on
     POINT dragPoint_{};
 };
 

@@ -9,7 +9,9 @@ namespace {
 
 constexpr UINT_PTR kDragTimer = 1;
 
-bool KeyHeld(int key) { return GetKeyState(key) < 0; }
+bool KeyHeld(int key) {
+    return GetKeyState(key) < 0;
+}
 
 int HexDigitValue(WPARAM c) {
     if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
@@ -31,8 +33,10 @@ void HexView::OnKeyDown(WPARAM key) {
     };
     // Without Shift an arrow first collapses a selection to the side it points to.
     auto collapseOr = [&](size_t to, bool towardsEnd) {
-        if (!shift && doc_.HasSelection()) move(towardsEnd ? doc_.SelEnd() : doc_.SelStart());
-        else move(to);
+        if (!shift && doc_.HasSelection())
+            move(towardsEnd ? doc_.SelEnd() : doc_.SelStart());
+        else
+            move(to);
     };
 
     switch (key) {
@@ -43,12 +47,17 @@ void HexView::OnKeyDown(WPARAM key) {
         collapseOr(caret + 1, true);
         return;
     case VK_UP:
-        if (ctrl) ScrollToRow(static_cast<int64_t>(topRow_) - 1);
-        else collapseOr(caret >= kBytesPerRow ? caret - kBytesPerRow : caret, false);
+        if (ctrl)
+            ScrollToRow(static_cast<int64_t>(topRow_) - 1);
+        else
+            collapseOr(caret >= kBytesPerRow ? caret - kBytesPerRow : caret, false);
         return;
     case VK_DOWN:
-        if (ctrl) ScrollToRow(static_cast<int64_t>(topRow_) + 1);
-        else collapseOr(caret / kBytesPerRow + 1 < doc_.RowCount() ? caret + kBytesPerRow : caret, true);
+        if (ctrl)
+            ScrollToRow(static_cast<int64_t>(topRow_) + 1);
+        else
+            collapseOr(caret / kBytesPerRow + 1 < doc_.RowCount() ? caret + kBytesPerRow : caret,
+                       true);
         return;
     case VK_PRIOR:
         ScrollToRow(static_cast<int64_t>(topRow_) - PageRows());
@@ -56,8 +65,10 @@ void HexView::OnKeyDown(WPARAM key) {
         return;
     case VK_NEXT:
         ScrollToRow(static_cast<int64_t>(topRow_) + PageRows());
-        if (caret + page <= size) move(caret + page);
-        else move(std::min(size / kBytesPerRow * kBytesPerRow + caret % kBytesPerRow, size));
+        if (caret + page <= size)
+            move(caret + page);
+        else
+            move(std::min(size / kBytesPerRow * kBytesPerRow + caret % kBytesPerRow, size));
         return;
     case VK_HOME:
         move(ctrl ? 0 : rowStart);
@@ -70,8 +81,10 @@ void HexView::OnKeyDown(WPARAM key) {
         Changed(false);
         return;
     case VK_INSERT:
-        if (ctrl) Copy();
-        else if (shift) Paste();
+        if (ctrl)
+            Copy();
+        else if (shift)
+            Paste();
         else {
             doc_.SetOverwrite(!doc_.Overwrite());
             shared_.overwrite = doc_.Overwrite() ? 1 : 0;
@@ -80,7 +93,8 @@ void HexView::OnKeyDown(WPARAM key) {
         }
         return;
     case VK_DELETE:
-        if (shift) Cut();
+        if (shift)
+            Cut();
         else {
             doc_.DeleteForward();
             Changed(true);
@@ -181,12 +195,17 @@ void HexView::OnMouseMove(int x, int y) {
     dragPoint_ = {x, y};
     size_t pos = PositionAt(x, std::clamp(y, 0, std::max(0, clientH_ - 1)), nullptr, nullptr);
     size_t size = doc_.Size();
-    if (pos > dragAnchor_) doc_.SetSelection(dragAnchor_, std::min(pos + 1, size));
-    else if (pos < dragAnchor_) doc_.SetSelection(std::min(dragAnchor_ + 1, size), pos);
-    else doc_.SetSelection(dragAnchor_, dragAnchor_);
+    if (pos > dragAnchor_)
+        doc_.SetSelection(dragAnchor_, std::min(pos + 1, size));
+    else if (pos < dragAnchor_)
+        doc_.SetSelection(std::min(dragAnchor_ + 1, size), pos);
+    else
+        doc_.SetSelection(dragAnchor_, dragAnchor_);
     bool outside = y < 0 || y >= clientH_;
-    if (outside) SetTimer(hwnd_, kDragTimer, 50, nullptr);
-    else KillTimer(hwnd_, kDragTimer);
+    if (outside)
+        SetTimer(hwnd_, kDragTimer, 50, nullptr);
+    else
+        KillTimer(hwnd_, kDragTimer);
     Changed(false);
 }
 
@@ -230,18 +249,35 @@ void HexView::OnScroll(int bar, int request) {
     int line = vertical ? 1 : layout_.Metrics().cellWidth;
     int page = vertical ? PageRows() : std::max(1, clientW_ - line);
     switch (request) {
-    case SB_LINEUP: pos -= line; break;
-    case SB_LINEDOWN: pos += line; break;
-    case SB_PAGEUP: pos -= page; break;
-    case SB_PAGEDOWN: pos += page; break;
+    case SB_LINEUP:
+        pos -= line;
+        break;
+    case SB_LINEDOWN:
+        pos += line;
+        break;
+    case SB_PAGEUP:
+        pos -= page;
+        break;
+    case SB_PAGEDOWN:
+        pos += page;
+        break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: pos = si.nTrackPos; break;
-    case SB_TOP: pos = 0; break;
-    case SB_BOTTOM: pos = vertical ? static_cast<int64_t>(doc_.RowCount()) : layout_.Width(); break;
-    default: return;
+    case SB_THUMBPOSITION:
+        pos = si.nTrackPos;
+        break;
+    case SB_TOP:
+        pos = 0;
+        break;
+    case SB_BOTTOM:
+        pos = vertical ? static_cast<int64_t>(doc_.RowCount()) : layout_.Width();
+        break;
+    default:
+        return;
     }
-    if (vertical) ScrollToRow(pos);
-    else ScrollToX(static_cast<int>(std::clamp<int64_t>(pos, 0, layout_.Width())));
+    if (vertical)
+        ScrollToRow(pos);
+    else
+        ScrollToX(static_cast<int>(std::clamp<int64_t>(pos, 0, layout_.Width())));
 }
 
 bool HexView::OnSetCursor() {

@@ -12,7 +12,7 @@ namespace tesk::hex {
 namespace {
 
 class ScreenDc {
-public:
+  public:
     explicit ScreenDc(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
     ~ScreenDc() {
         if (dc_) ReleaseDC(hwnd_, dc_);
@@ -21,7 +21,7 @@ public:
     ScreenDc& operator=(const ScreenDc&) = delete;
     HDC get() const { return dc_; }
 
-private:
+  private:
     HWND hwnd_;
     HDC dc_;
 };
@@ -49,15 +49,20 @@ FontCells MeasureFont(HDC dc, HFONT font, UINT first, UINT last) {
     return cells;
 }
 
-GdiObject Brush(COLORREF c) { return GdiObject(CreateSolidBrush(c)); }
+GdiObject Brush(COLORREF c) {
+    return GdiObject(CreateSolidBrush(c));
+}
 
 // A text call for the non-blank part of a run.
 void DrawRun(HDC dc, int x, int baseline, const char* text, int length, const INT* dx, int cw) {
     int first = 0;
-    while (first < length && text[first] == ' ') ++first;
-    while (length > first && text[length - 1] == ' ') --length;
-    if (length > first) ExtTextOutA(dc, x + first * cw, baseline, 0, nullptr, text + first,
-                                    static_cast<UINT>(length - first), dx);
+    while (first < length && text[first] == ' ')
+        ++first;
+    while (length > first && text[length - 1] == ' ')
+        --length;
+    if (length > first)
+        ExtTextOutA(dc, x + first * cw, baseline, 0, nullptr, text + first,
+                    static_cast<UINT>(length - first), dx);
 }
 
 } // namespace
@@ -163,7 +168,8 @@ void HexView::PaintRows(HDC dc, const RECT& area) {
             int y = static_cast<int>(r) * rh;
             char offset[8];
             FormatOffset(static_cast<uint32_t>(row * kBytesPerRow), offset);
-            ExtTextOutA(dc, layout_.OffsetX() - left_, y + ascent_, 0, nullptr, offset, 8, offsetDx_);
+            ExtTextOutA(dc, layout_.OffsetX() - left_, y + ascent_, 0, nullptr, offset, 8,
+                        offsetDx_);
             if (doc_.IsBookmarked(row)) {
                 int inset = std::max(2, rh / 5);
                 RECT mark{cw / 2 - left_, y + inset, gutterRight - cw / 2, y + rh - inset};
@@ -194,11 +200,14 @@ void HexView::PaintRows(HDC dc, const RECT& area) {
         if (showSelection && selStart < rowStart + n && selEnd > rowStart) {
             sa = static_cast<int>(std::max(selStart, rowStart) - rowStart);
             sb = static_cast<int>(std::min(selEnd, rowStart + n) - rowStart);
-            RECT hexSel{layout_.HexCellX(sa, 0) - left_, top, layout_.HexCellX(sb - 1, 0) + 2 * cw - left_,
-                        top + rh};
-            RECT textSel{layout_.TextCellX(sa) - left_, top, layout_.TextCellX(sb) - left_, top + rh};
-            FillRect(dc, &hexSel, static_cast<HBRUSH>((hexActive ? selBrush_ : mirrorBrush_).get()));
-            FillRect(dc, &textSel, static_cast<HBRUSH>((hexActive ? mirrorBrush_ : selBrush_).get()));
+            RECT hexSel{layout_.HexCellX(sa, 0) - left_, top,
+                        layout_.HexCellX(sb - 1, 0) + 2 * cw - left_, top + rh};
+            RECT textSel{layout_.TextCellX(sa) - left_, top, layout_.TextCellX(sb) - left_,
+                         top + rh};
+            FillRect(dc, &hexSel,
+                     static_cast<HBRUSH>((hexActive ? selBrush_ : mirrorBrush_).get()));
+            FillRect(dc, &textSel,
+                     static_cast<HBRUSH>((hexActive ? mirrorBrush_ : selBrush_).get()));
         }
 
         char hexA[kHexCells], hexB[kHexCells], hexS[kHexCells];
@@ -217,9 +226,12 @@ void HexView::PaintRows(HDC dc, const RECT& area) {
             hex[HexColumn(i) + 1] = pair[1];
             bool shown = IsShownAsItself(bytes[i]);
             char c = shown ? static_cast<char>(bytes[i]) : '.';
-            if (selected) textS[i] = c;
-            else if (shown) text[i] = c;
-            else dots[i] = c;
+            if (selected)
+                textS[i] = c;
+            else if (shown)
+                text[i] = c;
+            else
+                dots[i] = c;
         }
         color(colors_.hexText);
         DrawRun(dc, hexX, baseline, hexA, kHexCells, cellDx_, cw);
@@ -238,10 +250,10 @@ void HexView::PaintRows(HDC dc, const RECT& area) {
         // Where the caret is, shown in the other pane too.
         if (focused_ && caret / kBytesPerRow == row) {
             int col = static_cast<int>(caret % kBytesPerRow);
-            RECT cell = hexActive
-                            ? RECT{layout_.TextCellX(col) - left_, top, layout_.TextCellX(col) + cw - left_, top + rh}
-                            : RECT{layout_.HexCellX(col, 0) - left_, top,
-                                   layout_.HexCellX(col, 0) + 2 * cw - left_, top + rh};
+            RECT cell = hexActive ? RECT{layout_.TextCellX(col) - left_, top,
+                                         layout_.TextCellX(col) + cw - left_, top + rh}
+                                  : RECT{layout_.HexCellX(col, 0) - left_, top,
+                                         layout_.HexCellX(col, 0) + 2 * cw - left_, top + rh};
             FrameRect(dc, &cell, static_cast<HBRUSH>(frameBrush_.get()));
         }
     }

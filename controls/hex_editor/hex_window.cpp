@@ -50,6 +50,8 @@ bool RegisterHexEditorClass(HINSTANCE instance) {
     return RegisterClassExA(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-void UnregisterHexEditorClass(HINSTANCE instance) { UnregisterClassA(kHexEditorClass, instance); }
+void UnregisterHexEditorClass(HINSTANCE instance) {
+    UnregisterClassA(kHexEditorClass, instance);
+}
 
 } // namespace tesk::hex

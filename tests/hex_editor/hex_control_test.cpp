@@ -20,14 +20,16 @@ namespace {
 std::string AllByteValues(int repeats = 1) {
     std::string s;
     for (int r = 0; r < repeats; ++r)
-        for (int i = 0; i < 256; ++i) s.push_back(static_cast<char>(i));
+        for (int i = 0; i < 256; ++i)
+            s.push_back(static_cast<char>(i));
     return s;
 }
 
 std::string RandomBytes(size_t n, unsigned seed) {
     std::mt19937 rng(seed);
     std::string s(n, '\0');
-    for (char& c : s) c = static_cast<char>(rng());
+    for (char& c : s)
+        c = static_cast<char>(rng());
     return s;
 }
 
@@ -43,7 +45,8 @@ struct MemoryStream {
 DWORD CALLBACK ReadMemory(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* done) {
     auto* m = reinterpret_cast<MemoryStream*>(cookie);
     if (m->callsBeforeFailure >= 0 && m->calls++ >= m->callsBeforeFailure) return ERROR_READ_FAULT;
-    size_t n = std::min<size_t>({static_cast<size_t>(size), static_cast<size_t>(m->chunk), m->data.size() - m->pos});
+    size_t n = std::min<size_t>(
+        {static_cast<size_t>(size), static_cast<size_t>(m->chunk), m->data.size() - m->pos});
     std::memcpy(buffer, m->data.data() + m->pos, n);
     m->pos += n;
     *done = static_cast<LONG>(n);
@@ -61,27 +64,31 @@ DWORD CALLBACK WriteMemory(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* don
 
 // Keys held down for GetKeyState while it lives.
 class HeldKeys {
-public:
+  public:
     explicit HeldKeys(const std::vector<int>& keys) {
         GetKeyboardState(saved_);
         BYTE state[256];
         std::memcpy(state, saved_, sizeof state);
-        for (int k : keys) state[k] = 0x80;
+        for (int k : keys)
+            state[k] = 0x80;
         SetKeyboardState(state);
     }
     ~HeldKeys() { SetKeyboardState(saved_); }
     HeldKeys(const HeldKeys&) = delete;
     HeldKeys& operator=(const HeldKeys&) = delete;
 
-private:
+  private:
     BYTE saved_[256];
 };
 
 int gCaretNotifications = 0;
+int32_t gNotifiedCaretRow = -1; // read where the code editor's notification has its caret line
 
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == kHexNotifyCaretMoved)
+    if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == kHexNotifyCaretMoved) {
         ++gCaretNotifications;
+        std::memcpy(&gNotifiedCaretRow, reinterpret_cast<const char*>(lParam) + 22, 4);
+    }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
@@ -116,7 +123,7 @@ bool WriteBinary(const std::string& path, const std::string& bytes) {
 }
 
 class HexControl : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         std::string dll = JoinPath(JoinPath(test::BuiltHomeFolder(), "Data"), "RAHexed.dll");
         library_ = LoadLibraryA(dll.c_str());
@@ -127,8 +134,9 @@ protected:
         RegisterClassA(&wc);
         // One parent for all tests: Wine waits for the X server each time a top-level window
         // goes away.
-        parent_ = CreateWindowExA(0, "HexTestParent", "hex test", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                  0, 0, 900, 600, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        parent_ =
+            CreateWindowExA(0, "HexTestParent", "hex test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                            900, 600, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     }
 
     static void TearDownTestSuite() {
@@ -157,7 +165,8 @@ protected:
         MemoryStream m;
         m.data = bytes;
         HexStream s{reinterpret_cast<DWORD_PTR>(&m), 0, ReadMemory};
-        ASSERT_EQ(Send(kHexMsgStreamIn, 1, reinterpret_cast<LPARAM>(&s)), static_cast<LRESULT>(bytes.size()));
+        ASSERT_EQ(Send(kHexMsgStreamIn, 1, reinterpret_cast<LPARAM>(&s)),
+                  static_cast<LRESULT>(bytes.size()));
         ASSERT_EQ(s.error, 0u);
         HexSetModified(hex_, false);
     }
@@ -172,7 +181,8 @@ protected:
 
     void Key(WPARAM vk) { Send(WM_KEYDOWN, vk, 1); }
     void Type(const std::string& chars) {
-        for (char c : chars) Send(WM_CHAR, static_cast<unsigned char>(c), 1);
+        for (char c : chars)
+            Send(WM_CHAR, static_cast<unsigned char>(c), 1);
     }
     void Caret(LONG pos) { HexSetSelection(hex_, pos, pos); }
     // Where the control draws the caret for a position: found through the caret itself, so the
@@ -229,7 +239,8 @@ TEST_F(HexControl, QueriesAnswerAsTheProgramExpects) {
         {"packed selection", kHexMsgGetSel, 0, 0, MAKELONG(16, 48)},
         {"repaint", kHexMsgRepaint, 0, 0, 0},
     };
-    for (const Row& r : rows) EXPECT_EQ(Send(r.msg, r.w, r.l), r.expected) << r.what;
+    for (const Row& r : rows)
+        EXPECT_EQ(Send(r.msg, r.w, r.l), r.expected) << r.what;
 
     // A row copied out reads as it is shown, cut to the room the caller gives.
     char line[200] = {};
@@ -251,7 +262,12 @@ TEST_F(HexControl, SelectionMessages) {
         {"to the end", [&] { HexSetSelection(hex_, 250, -1); }, 250, 256},
         {"clipped", [&] { HexSetSelection(hex_, 300, 400); }, 256, 256},
         {"select all", [&] { HexSelectAll(hex_); }, 0, 256},
-        {"deselect keeps the caret", [&] { HexSetSelection(hex_, 7, 3); Send(kHexMsgSetSel, static_cast<WPARAM>(-1), 0); }, 3, 3},
+        {"deselect keeps the caret",
+         [&] {
+             HexSetSelection(hex_, 7, 3);
+             Send(kHexMsgSetSel, static_cast<WPARAM>(-1), 0);
+         },
+         3, 3},
         {"EM_SETSEL", [&] { Send(kHexMsgSetSel, 2, 9); }, 2, 9},
     };
     for (const Case& c : cases) {
@@ -267,6 +283,41 @@ TEST_F(HexControl, SelectionMessages) {
     EXPECT_EQ(b, 256u);
 }
 
+TEST_F(HexControl, FindReplaceAndSelectedTextWorkOnBytes) {
+    Load(std::string("one\0two\0One", 11));
+    struct Case {
+        const char* what;
+        LONG start, end;
+        WPARAM flags;
+        LRESULT expected;
+    };
+    const Case cases[] = {
+        {"two", 0, -1, kHexFindDown, 4},
+        {"one", 1, -1, kHexFindDown, 8}, // case ignored
+        {"one", 1, -1, kHexFindDown | kHexFindMatchCase, -1},
+        {"one", -1, 0, 0, 8}, // upwards from the end
+        {"one", 7, 0, kHexFindMatchCase, 0},
+        {"tw", 0, -1, kHexFindDown | kHexFindWholeWord, -1},
+    };
+    for (const Case& c : cases) {
+        HexFind f{{c.start, c.end}, c.what, {0, 0}};
+        EXPECT_EQ(Send(kHexMsgFind, c.flags, reinterpret_cast<LPARAM>(&f)), c.expected) << c.what;
+        if (c.expected >= 0) {
+            EXPECT_EQ(f.found.start, c.expected);
+            EXPECT_EQ(f.found.end, c.expected + static_cast<LONG>(std::strlen(c.what)));
+        }
+    }
+    HexSetSelection(hex_, 4, 7);
+    char selected[8] = "xxxxxxx";
+    EXPECT_EQ(Send(kHexMsgGetSelText, 0, reinterpret_cast<LPARAM>(selected)), 3);
+    EXPECT_STREQ(selected, "two");
+    Send(kHexMsgReplaceSel, 1, reinterpret_cast<LPARAM>("2"));
+    EXPECT_EQ(Bytes(), std::string("one\0"
+                                   "2\0One",
+                                   9));
+    EXPECT_TRUE(HexCanUndo(hex_));
+}
+
 TEST_F(HexControl, EveryByteValueSurvivesARoundTripThroughRealFiles) {
     test::TempDir dir;
     // Sizes that do and do not fill the last row, and one larger than a single write.
@@ -276,13 +327,15 @@ TEST_F(HexControl, EveryByteValueSurvivesARoundTripThroughRealFiles) {
         std::string in = dir.File("in.bin"), out = dir.File("out.bin");
         ASSERT_TRUE(WriteBinary(in, bytes));
         {
-            KernelHandle f(CreateFileA(in.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+            KernelHandle f(CreateFileA(in.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, 0, nullptr));
             ASSERT_TRUE(f);
             ASSERT_TRUE(HexStreamInFromFile(hex_, f.get()));
         }
         EXPECT_EQ(Send(WM_GETTEXTLENGTH), static_cast<LRESULT>(bytes.size()));
         {
-            KernelHandle f(CreateFileA(out.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+            KernelHandle f(
+                CreateFileA(out.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
             ASSERT_TRUE(f);
             ASSERT_TRUE(HexStreamOutToFile(hex_, f.get()));
         }
@@ -298,7 +351,8 @@ TEST_F(HexControl, ChangingOneByteChangesExactlyThatByteOnDisk) {
     std::string path = dir.File("data.bin");
     ASSERT_TRUE(WriteBinary(path, original));
     {
-        KernelHandle f(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        KernelHandle f(
+            CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(HexStreamInFromFile(hex_, f.get()));
     }
     HexSetModified(hex_, false);
@@ -306,7 +360,8 @@ TEST_F(HexControl, ChangingOneByteChangesExactlyThatByteOnDisk) {
     Type("a7");
     EXPECT_TRUE(HexIsModified(hex_));
     {
-        KernelHandle f(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        KernelHandle f(
+            CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         ASSERT_TRUE(HexStreamOutToFile(hex_, f.get()));
     }
     std::string saved;
@@ -384,9 +439,9 @@ TEST_F(HexControl, UndoAndRedo) {
     Load("abcdef");
     Caret(2);
     Key(VK_TAB);
-    Type("XY");          // one typing step
+    Type("XY"); // one typing step
     Caret(0);
-    Key(VK_DELETE);      // a second step
+    Key(VK_DELETE); // a second step
     EXPECT_EQ(Bytes(), "bXYef");
     EXPECT_TRUE(HexCanUndo(hex_));
     HexUndo(hex_);
@@ -438,6 +493,8 @@ TEST_F(HexControl, KeyboardMovesAndSelects) {
         EXPECT_EQ(r.end, s.end) << "key " << s.key;
     }
     EXPECT_GT(gCaretNotifications, 0);
+    Caret(100);
+    EXPECT_EQ(gNotifiedCaretRow, 6);
 }
 
 TEST_F(HexControl, CopyAndPasteInsertTheSameBytes) {
@@ -614,7 +671,7 @@ TEST_F(HexControl, ScrollsLargeFilesPastSixteenBits) {
 
 // Counts the pixels of one colour in what the control paints.
 class Snapshot {
-public:
+  public:
     explicit Snapshot(HWND hwnd) {
         RECT rc;
         GetClientRect(hwnd, &rc);
@@ -640,11 +697,12 @@ public:
     size_t Count(COLORREF c) const {
         uint32_t want = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
         size_t n = 0;
-        for (uint32_t px : pixels_) n += (px & 0xFFFFFF) == want;
+        for (uint32_t px : pixels_)
+            n += (px & 0xFFFFFF) == want;
         return n;
     }
 
-private:
+  private:
     int w_ = 0, h_ = 0;
     std::vector<uint32_t> pixels_;
 };
@@ -654,8 +712,8 @@ TEST_F(HexControl, PaintsWithTheColoursItIsGiven) {
                 RGB(10, 200, 10),   RGB(0, 0, 5),   RGB(255, 255, 1), RGB(200, 10, 200),
                 RGB(220, 220, 1),   RGB(1, 1, 220), RGB(90, 90, 91)};
     HexSetColors(hex_, c);
-    HFONT font = CreateFontA(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, NONANTIALIASED_QUALITY,
-                             FIXED_PITCH, "Courier New");
+    HFONT font = CreateFontA(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0,
+                             NONANTIALIASED_QUALITY, FIXED_PITCH, "Courier New");
     HexSetFonts(hex_, font, font);
     Load(AllByteValues(4));
     Caret(0);

@@ -12,11 +12,14 @@
 namespace tesk::hex {
 namespace {
 
-std::string Content(const HexDocument& d) { return d.Bytes(0, d.Size()); }
+std::string Content(const HexDocument& d) {
+    return d.Bytes(0, d.Size());
+}
 
 std::string AllByteValues() {
     std::string s;
-    for (int i = 0; i < 256; ++i) s.push_back(static_cast<char>(i));
+    for (int i = 0; i < 256; ++i)
+        s.push_back(static_cast<char>(i));
     return s;
 }
 
@@ -28,7 +31,8 @@ TEST(GapBuffer, RandomEditsMatchAPlainString) {
         size_t pos = model.empty() ? 0 : rng() % (model.size() + 1);
         size_t remove = model.empty() ? 0 : rng() % std::min<size_t>(40, model.size() - pos + 1);
         std::string bytes(rng() % 50, '\0');
-        for (char& c : bytes) c = static_cast<char>(rng());
+        for (char& c : bytes)
+            c = static_cast<char>(rng());
         buffer.Replace(pos, remove, bytes);
         model.replace(pos, remove, bytes);
         ASSERT_EQ(buffer.Size(), model.size()) << "step " << step;
@@ -44,7 +48,8 @@ TEST(GapBuffer, RandomEditsMatchAPlainString) {
     std::string joined(reinterpret_cast<const char*>(a.data), a.size);
     joined.append(reinterpret_cast<const char*>(b.data), b.size);
     EXPECT_EQ(joined, model);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.Contiguous()), buffer.Size()), model);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.Contiguous()), buffer.Size()),
+              model);
 }
 
 TEST(GapBuffer, CopyOutClipsAtTheEnd) {
@@ -79,8 +84,10 @@ TEST_P(Typing, ChangesTheBytesAndMovesTheCaret) {
     d.SetPane(c.pane);
     d.SetSelection(c.anchor, c.caret);
     for (char k : c.keys) {
-        if (c.pane == Pane::Hex) d.TypeHexDigit(k <= '9' ? k - '0' : (k | 0x20) - 'a' + 10);
-        else d.TypeCharacter(static_cast<uint8_t>(k));
+        if (c.pane == Pane::Hex)
+            d.TypeHexDigit(k <= '9' ? k - '0' : (k | 0x20) - 'a' + 10);
+        else
+            d.TypeCharacter(static_cast<uint8_t>(k));
     }
     EXPECT_EQ(Content(d), c.expected);
     EXPECT_EQ(d.Caret(), c.expectedCaret);
@@ -99,12 +106,13 @@ const std::string kABCD = "\x10\x20\x30\x40";
 INSTANTIATE_TEST_SUITE_P(
     BothPanes, Typing,
     testing::Values(
-        TypingCase{"OverwriteHighDigitOnly", kABCD, true, Pane::Hex, 1, 1, "f", "\x10\xF0\x30\x40", 1},
-        TypingCase{"OverwriteWholeBytes", kABCD, true, Pane::Hex, 1, 1, "abcd", "\x10\xAB\xCD\x40", 3},
+        TypingCase{"OverwriteHighDigitOnly", kABCD, true, Pane::Hex, 1, 1, "f", "\x10\xF0\x30\x40",
+                   1},
+        TypingCase{"OverwriteWholeBytes", kABCD, true, Pane::Hex, 1, 1, "abcd", "\x10\xAB\xCD\x40",
+                   3},
         TypingCase{"OverwritePastTheEndAppends", kABCD, true, Pane::Hex, 3, 3, "0102",
                    std::string("\x10\x20\x30\x01\x02", 5), 5},
-        TypingCase{"InsertBytes", kABCD, false, Pane::Hex, 2, 2, "ff",
-                   "\x10\x20\xFF\x30\x40", 3},
+        TypingCase{"InsertBytes", kABCD, false, Pane::Hex, 2, 2, "ff", "\x10\x20\xFF\x30\x40", 3},
         TypingCase{"InsertOneDigitAddsAByte", kABCD, false, Pane::Hex, 0, 0, "7",
                    std::string("\x70\x10\x20\x30\x40", 5), 0},
         TypingCase{"InsertReplacesTheSelection", kABCD, false, Pane::Hex, 1, 3, "ee",
@@ -112,9 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"OverwriteCollapsesTheSelection", kABCD, true, Pane::Hex, 3, 1, "ee",
                    "\x10\xEE\x30\x40", 2},
         TypingCase{"OverwriteCharacters", kABCD, true, Pane::Text, 0, 0, "hi", "hi\x30\x40", 2},
-        TypingCase{"InsertCharacters", kABCD, false, Pane::Text, 4, 4, "ok", "\x10\x20\x30\x40ok", 6},
+        TypingCase{"InsertCharacters", kABCD, false, Pane::Text, 4, 4, "ok", "\x10\x20\x30\x40ok",
+                   6},
         TypingCase{"CharactersIntoEmpty", "", true, Pane::Text, 0, 0, "abc", "abc", 3},
-        TypingCase{"HexIntoEmpty", "", true, Pane::Hex, 0, 0, "00ff", std::string("\x00\xFF", 2), 2},
+        TypingCase{"HexIntoEmpty", "", true, Pane::Hex, 0, 0, "00ff", std::string("\x00\xFF", 2),
+                   2},
         TypingCase{"InsertCharacterOverSelection", kABCD, false, Pane::Text, 0, 4, "Z", "Z", 1}),
     [](const testing::TestParamInfo<TypingCase>& i) { return std::string(i.param.name); });
 
@@ -122,9 +132,9 @@ TEST(HexDocument, TypingAfterTheCaretMovedIsANewUndoStep) {
     HexDocument d;
     d.Load("abcd");
     d.SetPane(Pane::Text);
-    d.TypeCharacter('X');      // "Xbcd"
+    d.TypeCharacter('X'); // "Xbcd"
     d.MoveCaret(3, false);
-    d.TypeCharacter('Y');      // "XbcY"
+    d.TypeCharacter('Y'); // "XbcY"
     EXPECT_EQ(Content(d), "XbcY");
     d.Undo();
     EXPECT_EQ(Content(d), "Xbcd");
@@ -156,16 +166,30 @@ TEST(HexDocument, RandomEditsUndoToTheOriginalAndRedoToTheEnd) {
         size_t a = size ? rng() % (size + 1) : 0, b = size ? rng() % (size + 1) : 0;
         d.SetSelection(a, b);
         switch (rng() % 4) {
-        case 0: d.ReplaceSelection(std::string(rng() % 5, static_cast<char>(rng()))); break;
-        case 1: d.DeleteForward(); break;
-        case 2: d.SetOverwrite(rng() % 2 == 0); d.SetPane(Pane::Hex); d.TypeHexDigit(rng() % 16); break;
-        default: d.SetOverwrite(rng() % 2 == 0); d.SetPane(Pane::Text); d.TypeCharacter(static_cast<uint8_t>(rng())); break;
+        case 0:
+            d.ReplaceSelection(std::string(rng() % 5, static_cast<char>(rng())));
+            break;
+        case 1:
+            d.DeleteForward();
+            break;
+        case 2:
+            d.SetOverwrite(rng() % 2 == 0);
+            d.SetPane(Pane::Hex);
+            d.TypeHexDigit(rng() % 16);
+            break;
+        default:
+            d.SetOverwrite(rng() % 2 == 0);
+            d.SetPane(Pane::Text);
+            d.TypeCharacter(static_cast<uint8_t>(rng()));
+            break;
         }
     }
     std::string last = Content(d);
-    while (d.Undo()) {}
+    while (d.Undo()) {
+    }
     EXPECT_EQ(Content(d), original);
-    while (d.Redo()) {}
+    while (d.Redo()) {
+    }
     EXPECT_EQ(Content(d), last);
 }
 
@@ -182,16 +206,17 @@ TEST(HexDocument, DeleteAndBackspace) {
         {true, false, 1, "acd", 1},  // in overwrite mode too
         {false, true, 1, "bcd", 0},  // Backspace removes the byte before it in insert mode
         {true, true, 1, "abcd", 0},  // and only steps back in overwrite mode
-        {false, false, 4, "abcd", 4},
-        {false, true, 0, "abcd", 0},
+        {false, false, 4, "abcd", 4}, {false, true, 0, "abcd", 0},
     };
     for (const Case& c : cases) {
         HexDocument d;
         d.Load("abcd");
         d.SetOverwrite(c.overwrite);
         d.SetSelection(c.caret, c.caret);
-        if (c.backspace) d.DeleteBackward();
-        else d.DeleteForward();
+        if (c.backspace)
+            d.DeleteBackward();
+        else
+            d.DeleteForward();
         EXPECT_EQ(Content(d), c.expected) << c.overwrite << c.backspace << c.caret;
         EXPECT_EQ(d.Caret(), c.expectedCaret) << c.overwrite << c.backspace << c.caret;
     }
@@ -263,14 +288,15 @@ TEST(HexDocument, Find) {
         {"foo", 1, 16, true, false, false, 4},
         {"foo", 0, 16, false, false, false, 13},
         {"foo", 0, 16, false, true, false, 8},
-        {"foo", 5, 16, true, false, true, 13},   // "food" is not the whole word
+        {"foo", 5, 16, true, false, true, 13},                  // "food" is not the whole word
         {"FOO", 0, 15, false, true, false, HexDocument::kNone}, // must end inside the range
         {"bar", 0, 16, true, false, false, HexDocument::kNone},
         {"", 0, 16, true, false, false, HexDocument::kNone},
     };
     for (const Case& c : cases) {
         FindRequest r{c.what, c.lo, c.hi, c.down, c.matchCase, c.wholeWord};
-        EXPECT_EQ(d.Find(r), c.expected) << c.what << " " << c.lo << " " << c.down << c.matchCase << c.wholeWord;
+        EXPECT_EQ(d.Find(r), c.expected)
+            << c.what << " " << c.lo << " " << c.down << c.matchCase << c.wholeWord;
     }
     FindRequest nul{std::string_view("\0f", 2), 0, 16, true, true, false};
     EXPECT_EQ(d.Find(nul), 7);

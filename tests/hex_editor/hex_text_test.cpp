@@ -35,8 +35,8 @@ TEST(HexText, ParsesHexPairs) {
         {"00 7F FF", true, std::string("\x00\x7F\xFF", 3)},
         {"4d5a\r\n90\t00", true, std::string("\x4D\x5A\x90\x00", 4)},
         {"  41  ", true, "A"},
-        {"414", false, ""},       // odd number of digits
-        {"4 1", false, ""},       // a pair is never split
+        {"414", false, ""}, // odd number of digits
+        {"4 1", false, ""}, // a pair is never split
         {"0x41", false, ""},
         {"hello", false, ""},
         {"", false, ""},
@@ -51,7 +51,8 @@ TEST(HexText, ParsesHexPairs) {
 
 TEST(HexText, EveryByteValueSurvivesFormatAndParse) {
     std::string all;
-    for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
+    for (int i = 0; i < 256; ++i)
+        all.push_back(static_cast<char>(i));
     std::string back;
     ASSERT_TRUE(ParseHexPairs(FormatHexPairs(all), back));
     EXPECT_EQ(back, all);

@@ -60,7 +60,8 @@ bool MakeFile(const std::string& path, size_t size) {
 }
 
 HANDLE OpenForRead(const std::string& path) {
-    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                       nullptr);
 }
 
 // The baseline: one buffer of the file's size, one ReadFile.
@@ -112,13 +113,16 @@ double PaintHarness(HDC target, HDC dc, HFONT font, int w, int h, int rowHeight)
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     SetBkMode(dc, TRANSPARENT);
     static INT dx[64];
-    for (INT& d : dx) d = 9;
-    const char* runs[5] = {"0000ABC0", "4D 5A 90 00             00 00 00 00", "            03 00 00 00             FF FF 00 00",
-                           "MZ     @        ", "  ..  .. .......  "};
+    for (INT& d : dx)
+        d = 9;
+    const char* runs[5] = {"0000ABC0", "4D 5A 90 00             00 00 00 00",
+                           "            03 00 00 00             FF FF 00 00", "MZ     @        ",
+                           "  ..  .. .......  "};
     for (int y = 0; y + rowHeight <= h; y += rowHeight)
         for (int r = 0; r < 5; ++r) {
             SetTextColor(dc, RGB(r * 40, 0, 0));
-            ExtTextOutA(dc, 20 + r * 100, y, 0, nullptr, runs[r], static_cast<UINT>(std::strlen(runs[r])), dx);
+            ExtTextOutA(dc, 20 + r * 100, y, 0, nullptr, runs[r],
+                        static_cast<UINT>(std::strlen(runs[r])), dx);
         }
     BitBlt(target, 0, 0, w, h, dc, 0, 0, SRCCOPY);
     SelectObject(dc, oldFont);
