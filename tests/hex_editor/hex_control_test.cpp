@@ -669,6 +669,26 @@ TEST_F(HexControl, ScrollsLargeFilesPastSixteenBits) {
     EXPECT_EQ(si.nPos, top);
 }
 
+TEST_F(HexControl, ANarrowWindowScrollsSidewaysToTheCaret) {
+    Load(AllByteValues());
+    MoveWindow(hex_, 0, 0, 220, 300, TRUE);
+    EXPECT_EQ(GetScrollPos(hex_, SB_HORZ), 0);
+    Key(VK_TAB);
+    Caret(15); // the last character of the first row, far right
+    int scrolled = GetScrollPos(hex_, SB_HORZ);
+    EXPECT_GT(scrolled, 0);
+    POINT p{};
+    GetCaretPos(&p);
+    RECT rc;
+    GetClientRect(hex_, &rc);
+    EXPECT_GE(p.x, 0);
+    EXPECT_LT(p.x, rc.right);
+    Send(WM_HSCROLL, SB_LEFT);
+    EXPECT_EQ(GetScrollPos(hex_, SB_HORZ), 0);
+    Send(WM_HSCROLL, SB_LINERIGHT);
+    EXPECT_GT(GetScrollPos(hex_, SB_HORZ), 0);
+}
+
 // Counts the pixels of one colour in what the control paints.
 class Snapshot {
   public:
