@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "project/project.h"
 #include "resources/resource_ids.h"
 #include "store/process_state.h"
 #include "store/settings.h"
@@ -23,6 +24,8 @@ void StorePlacement(HWND hwnd) {
 }
 
 void OnClose(HWND hwnd) {
+    // The project goes first: its close writes "LastProject" and puts the user's values back.
+    if (ProjectIsOpen() && CloseProject()) return; // the user kept it open
     StorePlacement(hwnd);
     SaveUserSettings(AppSettings(), Process().userSettingsPath);
     DestroyWindow(hwnd);

@@ -11,6 +11,7 @@
 #include "app/console.h"
 #include "app/console_build.h"
 #include "app/main_window.h"
+#include "app/wiring.h"
 #include "platform/append.h"
 #include "platform/file_system.h"
 #include "platform/handles.h"
@@ -132,6 +133,7 @@ int RunTesk(const std::vector<std::string>& args) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     int code = 1;
     if (InitialiseProcess(ExecutableFolder())) {
+        InstallModuleHooks();
         Process().cmdreturn = ParseRunMode(args);
         if (Process().ConsoleMode()) InstallConsoleBuild();
         code = Process().ConsoleMode() ? RunConsoleBuild(args) : RunWindowed(args);

@@ -81,6 +81,16 @@ TEST(Startup, ConsoleBuildPromptsAndEndsWithoutAWindow) {
     }
 }
 
+TEST(Startup, TheFirstProjectNamedIsOpenedLastAndStaysOpen) {
+    HomeCopy home;
+    ASSERT_TRUE(CopyFileTo(home.File("Projects\\demo\\demo.hpr"), home.File("Projects\\demo\\other.hpr"), false));
+    ChildResult r = Start(home, "Projects\\demo\\other.hpr Projects\\demo\\demo.hpr");
+    EXPECT_TRUE(r.windowSeen);
+    EXPECT_EQ(r.exitCode, 0u);
+    std::string text = test::ReadFile(home.File("Data\\TESK.ini"));
+    EXPECT_NE(text.find("LastProject=" + home.File("Projects\\demo\\other.hpr") + "\r\n"), std::string::npos) << text;
+}
+
 TEST(Startup, BrokenInstallationsEndWithAnError) {
     struct Case {
         const char* remove;
