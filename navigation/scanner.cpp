@@ -145,27 +145,35 @@ private:
         }
     }
 
-    void Record(DeclarationTable& table, std::string_view name, DeclarationKind kind,
-                uint32_t line, std::string text) {
-        if (name.empty() || table.find(name) != table.end()) return;
-        table.try_emplace(std::string(name), DeclarationRecord{kind, &out_, line, std::move(text)});
+    // The new record for name, or nullptr when the name has one already (the first wins).
+    // Callers fill in the text afterwards, so that a name seen again costs no text.
+    DeclarationRecord* Record(DeclarationTable& table, std::string_view name,
+                              DeclarationKind kind, uint32_t line) {
+        if (name.empty()) return nullptr;
+        auto [it, inserted] = table.try_emplace(std::string(name));
+        if (!inserted) return nullptr;
+        it->second.kind = kind;
+        it->second.document = &out_;
+        it->second.line = line;
+        return &it->second;
     }
 
     bool IsRecorded(std::string_view name) const { return FindIn(out_.declarations, name); }
 
     std::string Text(std::size_t from, std::size_t to, unsigned rule) const {
-        std::string text;
+        char text[kDeclarationTextLimit];
+        std::size_t n = 0;
         if (to > source_.size()) to = source_.size();
-        for (std::size_t i = from; i < to && text.size() < kDeclarationTextLimit; ++i) {
+        for (std::size_t i = from; i < to && n < kDeclarationTextLimit; ++i) {
             char c = source_[i];
             if (c == '\r' || c == '\n') continue;
             if (c == '\t' && (rule & kTabsToSpaces)) c = ' ';
-            if ((rule & kTrim) && text.empty() && (c == ' ' || c == '\t')) continue;
-            text.push_back(c);
+            if ((rule & kTrim) && n == 0 && (c == ' ' || c == '\t')) continue;
+            text[n++] = c;
         }
         if (rule & kTrim)
-            while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-        return text;
+            while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t')) --n;
+        return std::string(text, n);
     }
 
     // A run of "@word ... ;" after a declaration: true when one of them is external or forward.
@@ -239,7 +247,7 @@ private:
     void Begin() {
         uint8_t t = Next();
         if (IsIdentifier(t) && !programName_.empty() && reader_.Text() == programName_)
-            Record(out_.declarations, kJobMainName, DeclarationKind::MainEntry, reader_.Line(), {});
+            Record(out_.declarations, kJobMainName, DeclarationKind::MainEntry, reader_.Line());
         if (!stopped_) LabelScan();
     }
 
@@ -255,7 +263,7 @@ private:
                 if (--depth == 0) return;
             } else if (t == token::kColon) {
                 Record(out_.declarations, LastIdentifier(), DeclarationKind::Label,
-                       reader_.Line(), {});
+                       reader_.Line());
                 ForgetLastIdentifier();
             }
         }
@@ -326,9 +334,11 @@ private:
                 break;
             }
         }
-        std::string text = Text(from, reader_.Position(), kRemoveBreaks);
+        std::size_t to = reader_.Position();
         bool external = ReadAttributes();
-        Record(external ? out_.externals : out_.declarations, name, kind, line, std::move(text));
+        if (DeclarationRecord* r =
+                Record(external ? out_.externals : out_.declarations, name, kind, line))
+            r->text = Text(from, to, kRemoveBreaks);
     }
 
     // At ":" in a type section: the type's name, its first word as text, and its body skipped.
@@ -382,8 +392,8 @@ private:
             SkipTo(token::kSemicolon);
             break;
         }
-        Record(out_.declarations, name, kind, line,
-               std::string(word.substr(0, kDeclarationTextLimit)));
+        if (DeclarationRecord* r = Record(out_.declarations, name, kind, line))
+            r->text = word.substr(0, kDeclarationTextLimit);
     }
 
     // After procedure, iterator or method: name, parameter text, attributes.
@@ -394,18 +404,19 @@ private:
         }
         std::string_view name = reader_.Text();
         uint32_t line = reader_.Line();
-        std::string text;
+        std::size_t from = 0, to = 0;
         if (Next() == token::kOpenParen) {
-            std::size_t from = reader_.Position();
+            from = reader_.Position();
             SkipNested(token::kOpenParen, token::kCloseParen);
-            text = Text(from, reader_.Position(), kTabsToSpaces | kTrim);
+            to = reader_.Position();
         } else {
             Rewind();
         }
         SkipTo(token::kSemicolon);
         bool external = ReadAttributes();
-        Record(external ? out_.externals : out_.declarations, name, DeclarationKind::Procedure,
-               line, std::move(text));
+        if (DeclarationRecord* r = Record(external ? out_.externals : out_.declarations, name,
+                                          DeclarationKind::Procedure, line))
+            r->text = Text(from, to, kTabsToSpaces | kTrim);
     }
 
     // After "#macro": name and parameter text; a macro with parameters has its body skipped.
@@ -418,11 +429,8 @@ private:
         if (IsRecorded(name)) return;
         uint32_t line = reader_.Line();
         uint8_t t = Next();
-        if (stopped_ || t == token::kSemicolon) {
-            Record(out_.declarations, name, DeclarationKind::Macro, line, {});
-            return;
-        }
-        std::string text;
+        DeclarationRecord* r = Record(out_.declarations, name, DeclarationKind::Macro, line);
+        if (stopped_ || t == token::kSemicolon) return;
         if (t == token::kOpenParen) {
             std::size_t from = reader_.Position();
             int depth = 1;
@@ -437,9 +445,8 @@ private:
                 }
             }
             if (stopped_) to = reader_.Position();
-            text = Text(from, to, kTrim);
+            if (r) r->text = Text(from, to, kTrim);
         }
-        Record(out_.declarations, name, DeclarationKind::Macro, line, std::move(text));
         SkipTo(keyword::kEndmacro);
     }
 
@@ -510,6 +517,9 @@ bool IsScannedFileType(int fileType) {
 void ScanText(const ScanTarget& document, std::string_view text, const ScanContext& context) {
     if (!document.declarations || !IsScannedFileType(document.fileType)) return;
     document.declarations->Clear();
+    // Room for a declaration every few lines up front, rather than rehashing a large header's
+    // table over and over as it grows.
+    document.declarations->declarations.reserve(text.size() / 256);
     DeclarationScanner(document, text, context).Run(document.fileType);
 }
 
@@ -517,8 +527,7 @@ void ScanDocument(const ScanTarget& document, const ScanContext& context) {
     if (!document.declarations || !IsScannedFileType(document.fileType)) return;
     document.declarations->Clear();
     std::string text;
-    if (!ReadWholeFile(std::string(document.fullPath), text)) return;
-    DeclarationScanner(document, text, context).Run(document.fileType);
+    if (ReadWholeFile(std::string(document.fullPath), text)) ScanText(document, text, context);
 }
 
 void ScanDocumentAndRefresh(const ScanTarget& document, const ScanContext& context) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "navigation/scanner.h"
+#include "navigation/token_reader.h"
 
 namespace {
 
@@ -78,8 +79,8 @@ int main(int argc, char** argv) {
     if (runs < 1) runs = 5;
 
     std::string text = MakeSource(megabytes << 20);
-    std::vector<double> countTimes, scanTimes;
-    std::size_t lines = 0, records = 0;
+    std::vector<double> countTimes, scanTimes, tokenTimes;
+    std::size_t lines = 0, records = 0, tokens = 0;
     for (int r = 0; r < runs; ++r) {
         double t0 = Now();
         lines = CountLines(text);
@@ -89,16 +90,23 @@ int main(int argc, char** argv) {
         tesk::ScanText(target, text, {});
         double t2 = Now();
         records = decls.declarations.size() + decls.externals.size();
+        tesk::TokenReader reader(text);
+        tokens = 0;
+        for (uint8_t t; (t = reader.NextToken()) != tesk::token::kEnd; ++tokens)
+            if (t == tesk::token::kNone) reader.SetPosition(reader.Position() + 1, reader.Line());
+        double t3 = Now();
         countTimes.push_back(t1 - t0);
         scanTimes.push_back(t2 - t1);
+        tokenTimes.push_back(t3 - t2);
     }
-    double count = Median(countTimes), scan = Median(scanTimes);
+    double count = Median(countTimes), scan = Median(scanTimes), tokenize = Median(tokenTimes);
     double ratio = scan > 0 ? count / scan : 0;
     std::printf("bytes: %zu (%zu lines, %zu declarations)\n", text.size(), lines, records);
     std::printf("memchr line count: %.2f ms (%.0f MB/s)\n", count * 1e3,
                 text.size() / count / 1e6);
     std::printf("tokenize + scan:   %.2f ms (%.0f MB/s)\n", scan * 1e3,
                 text.size() / scan / 1e6);
+    std::printf("(tokens alone:     %.2f ms, %zu tokens)\n", tokenize * 1e3, tokens);
     std::printf("scan speed / line-count speed: %.3f (goal >= 0.100) %s\n", ratio,
                 ratio >= 0.1 ? "met" : "NOT MET");
     return 0;
