@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "project/project.h"
+#include "store/show_environment.h"
 #include "resources/resource_ids.h"
 #include "store/process_state.h"
 #include "store/settings.h"
@@ -34,9 +35,15 @@ void OnClose(HWND hwnd) {
 LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDM_FILE_EXIT) {
+        switch (LOWORD(wParam)) {
+        case IDM_FILE_EXIT:
             PostMessageA(hwnd, WM_CLOSE, 0, 0);
             return 0;
+        case IDM_HELP_SHOW_ENVIRONMENT:
+            ShowEnvironment();
+            return 0;
+        default:
+            break;
         }
         break;
     case WM_CLOSE:

@@ -129,8 +129,13 @@ bool InitialiseProcess(const std::string& home) {
     return true;
 }
 
-int RunTesk(const std::vector<std::string>& args) {
+int RunTesk(const std::vector<std::string>& commandLine) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // Names on the command line are relative to where the program was started; start-up
+    // moves to the home folder, and each project opened moves to its own folder.
+    std::vector<std::string> args = commandLine;
+    for (std::string& arg : args)
+        if (!arg.empty() && arg[0] != '-') arg = AbsolutePath(arg);
     int code = 1;
     if (InitialiseProcess(ExecutableFolder())) {
         InstallModuleHooks();

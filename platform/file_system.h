@@ -30,6 +30,8 @@ uint64_t FileWriteTime(const std::string& path);
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern);
 
 std::string CurrentDirectory();
+// path made absolute against the current directory (no check that it exists).
+std::string AbsolutePath(const std::string& path);
 bool SetCurrentDirectoryTo(const std::string& path);
 
 // The folder of the running executable: its full path cut at the last separator.

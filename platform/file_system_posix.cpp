@@ -78,6 +78,11 @@ std::string CurrentDirectory() {
     return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
+std::string AbsolutePath(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    return JoinPath(CurrentDirectory(), path);
+}
+
 bool SetCurrentDirectoryTo(const std::string& path) { return chdir(path.c_str()) == 0; }
 
 std::string ExecutableFolder() {

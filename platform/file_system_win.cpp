@@ -90,6 +90,12 @@ std::string CurrentDirectory() {
     return n > 0 && n < sizeof buffer ? std::string(buffer, n) : std::string();
 }
 
+std::string AbsolutePath(const std::string& path) {
+    char buffer[MAX_PATH * 4];
+    DWORD n = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
+    return n > 0 && n < sizeof buffer ? std::string(buffer, n) : path;
+}
+
 bool SetCurrentDirectoryTo(const std::string& path) { return SetCurrentDirectoryA(path.c_str()) != 0; }
 
 std::string ExecutableFolder() {

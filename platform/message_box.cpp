@@ -35,7 +35,7 @@ void WarningBox(const std::string& text) {
 }
 
 void SystemErrorBox(unsigned long errorCode) {
-    ShowMessageBox(SystemErrorText(errorCode), "Error", kBoxOk | kBoxTaskModal);
+    ShowMessageBox(SystemErrorText(errorCode), "Error", kBoxOk | kBoxIconExclamation | kBoxTaskModal);
 }
 
 } // namespace tesk
