@@ -26,13 +26,13 @@ tesk_configure_host() {
 
 # A Wine prefix and a persistent wineserver, so each Windows process starts fast.
 tesk_start_wine() {
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "Creating the Wine prefix $WINEPREFIX (once)..."
-    wineboot --init >/dev/null 2>&1 || true
-    wineserver -w || true
-  fi
+  # A server that is already running for this prefix makes this one exit at once.
   wineserver -p >/dev/null 2>&1 &
   sleep 0.5
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "Creating the Wine prefix $WINEPREFIX (once)..."
+    timeout 300 wineboot --init >/dev/null 2>&1 || true
+  fi
 }
 
 tesk_stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
