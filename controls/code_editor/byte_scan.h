@@ -1,0 +1,113 @@
+#pragma once
+// Fast scans for one byte value, used for line breaks and by the search.
+#include <cstdint>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace tesk::code_editor {
+
+// Calls f(offset) for each occurrence of c in [p, p + n), in order.
+template <typename F> inline void ForEachByte(const char* p, int32_t n, char c, F&& f) {
+    int32_t i = 0;
+#ifdef __SSE2__
+    const __m128i needle = _mm_set1_epi8(c);
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, needle)));
+        while (mask != 0) {
+            f(i + __builtin_ctz(mask));
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == c) f(i);
+}
+
+inline int32_t CountByte(const char* p, int32_t n, char c) {
+    int32_t count = 0;
+    int32_t i = 0;
+#ifdef __SSE2__
+    const __m128i needle = _mm_set1_epi8(c);
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        count += __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, needle))));
+    }
+#endif
+    for (; i < n; ++i) count += p[i] == c;
+    return count;
+}
+
+// First occurrence of c in [p, p + n), or nullptr.
+inline const char* FindByte(const char* p, int32_t n, char c) {
+    int32_t i = 0;
+#ifdef __SSE2__
+    const __m128i needle = _mm_set1_epi8(c);
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, needle)));
+        if (mask != 0) return p + i + __builtin_ctz(mask);
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == c) return p + i;
+    return nullptr;
+}
+
+// First byte in [p, p + n) equal to a or b, or nullptr (case-insensitive search).
+inline const char* FindEitherByte(const char* p, int32_t n, char a, char b) {
+    int32_t i = 0;
+#ifdef __SSE2__
+    const __m128i na = _mm_set1_epi8(a), nb = _mm_set1_epi8(b);
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i eq = _mm_or_si128(_mm_cmpeq_epi8(v, na), _mm_cmpeq_epi8(v, nb));
+        unsigned mask = unsigned(_mm_movemask_epi8(eq));
+        if (mask != 0) return p + i + __builtin_ctz(mask);
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == a || p[i] == b) return p + i;
+    return nullptr;
+}
+
+// Last occurrence of c in [p, p + n), or nullptr.
+inline const char* FindByteReverse(const char* p, int32_t n, char c) {
+    int32_t i = n;
+#ifdef __SSE2__
+    const __m128i needle = _mm_set1_epi8(c);
+    for (; i >= 16; i -= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 16));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, needle)));
+        if (mask != 0) return p + i - 16 + (31 - __builtin_clz(mask));
+    }
+#endif
+    while (i > 0) {
+        --i;
+        if (p[i] == c) return p + i;
+    }
+    return nullptr;
+}
+
+inline const char* FindEitherByteReverse(const char* p, int32_t n, char a, char b) {
+    int32_t i = n;
+#ifdef __SSE2__
+    const __m128i na = _mm_set1_epi8(a), nb = _mm_set1_epi8(b);
+    for (; i >= 16; i -= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 16));
+        __m128i eq = _mm_or_si128(_mm_cmpeq_epi8(v, na), _mm_cmpeq_epi8(v, nb));
+        unsigned mask = unsigned(_mm_movemask_epi8(eq));
+        if (mask != 0) return p + i - 16 + (31 - __builtin_clz(mask));
+    }
+#endif
+    while (i > 0) {
+        --i;
+        if (p[i] == a || p[i] == b) return p + i;
+    }
+    return nullptr;
+}
+
+} // namespace tesk::code_editor

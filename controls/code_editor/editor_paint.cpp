@@ -1,0 +1,697 @@
+// Fonts, layout, scrolling and painting of the code editor.
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "controls/code_editor/editor_window.h"
+
+namespace tesk::code_editor {
+
+namespace {
+
+class PaintScope {
+public:
+    explicit PaintScope(HWND h) : h_(h), dc_(BeginPaint(h, &ps_)) {}
+    ~PaintScope() { EndPaint(h_, &ps_); }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    HDC dc() const { return dc_; }
+    const RECT& rect() const { return ps_.rcPaint; }
+
+private:
+    HWND h_;
+    PAINTSTRUCT ps_{};
+    HDC dc_;
+};
+
+class WindowDc {
+public:
+    explicit WindowDc(HWND h) : h_(h), dc_(GetDC(h)) {}
+    ~WindowDc() {
+        if (dc_) ReleaseDC(h_, dc_);
+    }
+    WindowDc(const WindowDc&) = delete;
+    WindowDc& operator=(const WindowDc&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND h_;
+    HDC dc_;
+};
+
+int DigitsOf(int32_t n) {
+    int d = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++d;
+    }
+    return d;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Fonts
+
+void EditorWindow::MakeDefaultFont() {
+    LOGFONTA lf{};
+    lf.lfHeight = -13;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfOutPrecision = OUT_TT_PRECIS;
+    lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    lf.lfQuality = DEFAULT_QUALITY;
+    lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    std::strcpy(lf.lfFaceName, "Courier New");
+    LOGFONTA italic = lf;
+    italic.lfItalic = TRUE;
+    MakeFonts(lf, italic, lf);
+}
+
+void EditorWindow::MakeFonts(const LOGFONTA& text, const LOGFONTA& italic, const LOGFONTA& line) {
+    LOGFONTA bold = text, boldItalic = italic;
+    bold.lfWeight = std::max<LONG>(text.lfWeight, FW_BOLD);
+    boldItalic.lfWeight = std::max<LONG>(italic.lfWeight, FW_BOLD);
+    GdiObject made[4] = {GdiObject(CreateFontIndirectA(&text)), GdiObject(CreateFontIndirectA(&italic)),
+                         GdiObject(CreateFontIndirectA(&bold)),
+                         GdiObject(CreateFontIndirectA(&boldItalic))};
+    GdiObject lineFont(CreateFontIndirectA(&line));
+    if (!made[0]) return;
+    // Nothing of ours may stay selected in the back buffer while it is replaced.
+    if (backDc_) SelectObject(backDc_.get(), GetStockObject(SYSTEM_FONT));
+    for (int i = 0; i < 4; ++i) {
+        if (!made[i]) made[i] = GdiObject(CreateFontIndirectA(&text));
+        fonts_[i] = std::move(made[i]);
+    }
+    lineFont_ = lineFont ? std::move(lineFont) : GdiObject(CreateFontIndirectA(&text));
+}
+
+void EditorWindow::SetFonts(const EditorFonts* f) {
+    if (!f || !f->text) return;
+    LOGFONTA text{};
+    if (!GetObjectA(f->text, sizeof text, &text)) return;
+    LOGFONTA italic = text;
+    italic.lfItalic = TRUE;
+    if (f->italic) GetObjectA(f->italic, sizeof italic, &italic);
+    LOGFONTA line = text;
+    if (f->lineNumbers) GetObjectA(f->lineNumbers, sizeof line, &line);
+    MakeFonts(text, italic, line);
+    Measure();
+    ViewResized();
+    if (hasFocus_) MakeCaret();
+}
+
+void EditorWindow::Measure() {
+    WindowDc dc(text_ ? text_ : hwnd_);
+    if (!dc.get() || !fonts_[0]) return;
+    HGDIOBJ old = SelectObject(dc.get(), fonts_[0].get());
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc.get(), &tm);
+    lineHeight_ = std::max<int>(tm.tmHeight, 4);
+    ascent_ = tm.tmAscent;
+    INT w[256];
+    if (!GetCharWidth32A(dc.get(), 0, 255, w))
+        for (int& x : w) x = std::max<int>(tm.tmAveCharWidth, 1);
+    for (int i = 0; i < 256; ++i) widths_[i] = std::max(w[i], 1);
+    charWidth_ = widths_['x'];
+    for (int v = 1; v < 4; ++v) {
+        variantNeedsDx_[v] = false;
+        SelectObject(dc.get(), fonts_[v].get());
+        INT vw[256];
+        if (!GetCharWidth32A(dc.get(), 0, 255, vw)) {
+            variantNeedsDx_[v] = true;
+            continue;
+        }
+        for (int c = 32; c < 256; ++c)
+            if (vw[c] != widths_[c]) {
+                variantNeedsDx_[v] = true;
+                break;
+            }
+    }
+    SelectObject(dc.get(), lineFont_.get());
+    TEXTMETRICA lt{};
+    GetTextMetricsA(dc.get(), &lt);
+    lineAscent_ = lt.tmAscent;
+    lineHeight_ = std::max<int>(lineHeight_, lt.tmHeight);
+    SIZE digit{};
+    GetTextExtentPoint32A(dc.get(), "0", 1, &digit);
+    digitWidth_ = std::max<int>(digit.cx, 1);
+    SelectObject(dc.get(), old);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout and scrolling
+
+void EditorWindow::ComputeMargins() {
+    markerMargin_ = (style_ & kEditorStyleNoMarkerMargin) ? 0 : std::max(lineHeight_, 12);
+    lineDigits_ = std::max(3, DigitsOf(core_.LineCount()));
+    lineMargin_ = lineNumbers_ ? lineDigits_ * digitWidth_ + 8 : 0;
+    marginEnd_ = lineMargin_ + markerMargin_;
+    textLeft_ = marginEnd_ > 0 ? marginEnd_ + 4 : 2;
+}
+
+void EditorWindow::Layout() {
+    if (!text_) return;
+    RECT rc;
+    GetClientRect(hwnd_, &rc);
+    const int w = rc.right, h = rc.bottom;
+    const int bar = GetSystemMetrics(SM_CYHSCROLL);
+    const bool buttons = !(style_ & kEditorStyleNoButtons);
+    const int bw = bar + 4;
+    HWND all[3] = {buttonLines_, buttonUnfold_, buttonFold_};
+    int x = 0;
+    for (HWND b : all) {
+        if (!b) continue;
+        if (buttons) {
+            MoveWindow(b, x, std::max(0, h - bar), bw, bar, TRUE);
+            x += bw;
+        }
+        ShowWindow(b, buttons ? SW_SHOWNA : SW_HIDE);
+    }
+    MoveWindow(text_, 0, 0, w, std::max(0, h - bar), TRUE);
+    if (hscroll_) MoveWindow(hscroll_, x, std::max(0, h - bar), std::max(0, w - x), bar, TRUE);
+    ViewResized();
+}
+
+void EditorWindow::ViewResized() {
+    if (!text_) return;
+    RECT rc;
+    GetClientRect(text_, &rc);
+    clientWidth_ = rc.right;
+    clientHeight_ = rc.bottom;
+    ComputeMargins();
+    scrollRows_ = scrollPage_ = scrollPos_ = -1;
+    hscrollMax_ = hscrollPage_ = hscrollPos_ = -1;
+    UpdateScrollBars();
+    InvalidateAll();
+    PlaceCaret();
+}
+
+int EditorWindow::PageRows() const { return std::max(1, clientHeight_ / std::max(lineHeight_, 1)); }
+
+void EditorWindow::ScrollToRow(int32_t row) {
+    const LineMarks& m = core_.Marks();
+    const int32_t maxTop = std::max(0, m.VisibleLines() - PageRows());
+    row = std::clamp(row, 0, maxTop);
+    const int32_t old = TopRow();
+    if (row == old) return;
+    topLine_ = m.LineOfRow(row);
+    const int32_t delta = old - row;
+    if (redraw_ && text_ && std::abs(delta) < PageRows()) {
+        RECT rc{0, 0, clientWidth_, clientHeight_};
+        ScrollWindowEx(text_, 0, delta * lineHeight_, &rc, &rc, nullptr, nullptr, SW_INVALIDATE);
+    } else {
+        InvalidateAll();
+    }
+    UpdateScrollBars();
+    PlaceCaret();
+}
+
+void EditorWindow::ScrollX(int x) {
+    const int textWidth = std::max(1, clientWidth_ - textLeft_);
+    const int maxX = std::max(0, maxWidth_ + charWidth_ * 4 - textWidth);
+    x = std::clamp(x, 0, std::max(maxX, xOffset_));
+    if (x == xOffset_) return;
+    xOffset_ = x;
+    InvalidateAll();
+    UpdateScrollBars();
+    PlaceCaret();
+}
+
+void EditorWindow::EnsureCaretVisible() {
+    const int32_t caret = core_.Caret();
+    const int32_t line = core_.LineOf(caret);
+    const int32_t row = core_.Marks().RowOfLine(line);
+    const int32_t top = TopRow();
+    const int page = PageRows();
+    if (row < top)
+        ScrollToRow(row);
+    else if (row >= top + page)
+        ScrollToRow(row - page + 1);
+    const int x = XOfPos(caret);
+    const int textWidth = std::max(1, clientWidth_ - textLeft_);
+    if (x + charWidth_ > maxWidth_) maxWidth_ = x + charWidth_;
+    const int margin = std::min(textWidth / 4, charWidth_ * 8);
+    if (x < xOffset_)
+        ScrollX(std::max(0, x - margin));
+    else if (x + charWidth_ > xOffset_ + textWidth)
+        ScrollX(x + charWidth_ + margin - textWidth);
+}
+
+void EditorWindow::UpdateScrollBars() {
+    if (!text_ || !redraw_) return;
+    const int rows = core_.Marks().VisibleLines();
+    const int page = PageRows();
+    const int pos = TopRow();
+    if (rows != scrollRows_ || page != scrollPage_ || pos != scrollPos_) {
+        scrollRows_ = rows;
+        scrollPage_ = page;
+        scrollPos_ = pos;
+        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
+                      std::max(0, rows - 1), UINT(page), pos, 0};
+        SetScrollInfo(text_, SB_VERT, &si, TRUE);
+    }
+    if (hscroll_) {
+        const int textWidth = std::max(1, clientWidth_ - textLeft_);
+        const int max = std::max(maxWidth_ + charWidth_ * 4, xOffset_ + textWidth);
+        if (max != hscrollMax_ || textWidth != hscrollPage_ || xOffset_ != hscrollPos_) {
+            hscrollMax_ = max;
+            hscrollPage_ = textWidth;
+            hscrollPos_ = xOffset_;
+            SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
+                          max, UINT(textWidth), xOffset_, 0};
+            SetScrollInfo(hscroll_, SB_CTL, &si, TRUE);
+        }
+    }
+}
+
+void EditorWindow::MakeCaret() {
+    if (!hasFocus_ || !text_) return;
+    DestroyCaret();
+    caretWidth_ = core_.overwrite ? std::max(2, charWidth_) : 2;
+    CreateCaret(text_, nullptr, caretWidth_, lineHeight_);
+    PlaceCaret();
+    ShowCaret(text_);
+}
+
+void EditorWindow::PlaceCaret() {
+    if (!hasFocus_ || caretWidth_ == 0) return;
+    const int32_t caret = core_.Caret();
+    const int32_t row = core_.Marks().RowOfLine(core_.LineOf(caret)) - TopRow();
+    const int x = textLeft_ + XOfPos(caret) - xOffset_;
+    if (row < 0 || row > PageRows() || x < textLeft_ - 1 || x > clientWidth_)
+        SetCaretPos(-1000, -1000);
+    else
+        SetCaretPos(x, row * lineHeight_);
+}
+
+void EditorWindow::InvalidateAll() {
+    if (text_) InvalidateRect(text_, nullptr, FALSE);
+}
+
+void EditorWindow::InvalidateLines(int32_t first, int32_t last, bool toEnd) {
+    if (!text_) return;
+    const LineMarks& m = core_.Marks();
+    const int32_t lines = core_.LineCount();
+    const int32_t top = TopRow();
+    const int page = PageRows();
+    const int32_t rf = m.RowOfLine(std::clamp(first, 0, lines - 1)) - top;
+    const int32_t rl = toEnd ? page : m.RowOfLine(std::clamp(last, 0, lines - 1)) - top;
+    if (rl < 0 || rf > page) return;
+    RECT rc{0, std::max(0, rf) * lineHeight_, clientWidth_,
+            (std::min<int32_t>(rl, page) + 1) * lineHeight_};
+    InvalidateRect(text_, &rc, FALSE);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Positions and x coordinates. Layout uses the plain font's widths for every face, so caret,
+// mouse and painting always agree.
+
+int EditorWindow::XOfPos(int32_t pos) const {
+    const TextModel& t = core_.Text();
+    pos = std::clamp(pos, 0, t.Length());
+    const int32_t start = t.LineStart(t.LineFromPosition(pos));
+    const int tabPx = std::max(1, core_.tabWidth) * widths_[' '];
+    int x = 0;
+    char buf[4096];
+    for (int32_t p = start; p < pos;) {
+        const int32_t n = std::min<int32_t>(pos - p, sizeof buf);
+        t.GetRange(buf, p, n);
+        for (int32_t i = 0; i < n; ++i) {
+            const unsigned char c = static_cast<unsigned char>(buf[i]);
+            x = c == '\t' ? (x / tabPx + 1) * tabPx : x + widths_[c];
+        }
+        p += n;
+    }
+    return x;
+}
+
+int32_t EditorWindow::PosOfX(int32_t line, int x) const {
+    const TextModel& t = core_.Text();
+    const int32_t start = t.LineStart(line), end = t.LineEnd(line);
+    const int tabPx = std::max(1, core_.tabWidth) * widths_[' '];
+    int cur = 0;
+    char buf[4096];
+    for (int32_t p = start; p < end;) {
+        const int32_t n = std::min<int32_t>(end - p, sizeof buf);
+        t.GetRange(buf, p, n);
+        for (int32_t i = 0; i < n; ++i) {
+            const unsigned char c = static_cast<unsigned char>(buf[i]);
+            const int next = c == '\t' ? (cur / tabPx + 1) * tabPx : cur + widths_[c];
+            if (x < (cur + next) / 2) return p + i;
+            cur = next;
+        }
+        p += n;
+    }
+    return end;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+void EditorWindow::Fill(HDC dc, int left, int top, int right, int bottom, COLORREF c) const {
+    if (right <= left || bottom <= top) return;
+    RECT rc{left, top, right, bottom};
+    SetBkColor(dc, c);
+    ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &rc, nullptr, 0, nullptr);
+}
+
+void EditorWindow::Paint() {
+    PaintScope ps(text_);
+    if (!redraw_ || !ps.dc()) return;
+    const RECT& r = ps.rect();
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    const int w = std::max(clientWidth_, 1), h = std::max(clientHeight_, 1);
+    if (!backDc_ || backWidth_ < w || backHeight_ < h) {
+        if (!backDc_) backDc_ = MemoryDc(CreateCompatibleDC(ps.dc()));
+        if (!backDc_) return;
+        GdiObject bitmap(CreateCompatibleBitmap(ps.dc(), std::max(w, backWidth_), std::max(h, backHeight_)));
+        if (!bitmap) return;
+        HGDIOBJ prev = SelectObject(backDc_.get(), bitmap.get());
+        if (!backOldBitmap_) backOldBitmap_ = prev;
+        backBitmap_ = std::move(bitmap);
+        backWidth_ = std::max(w, backWidth_);
+        backHeight_ = std::max(h, backHeight_);
+    }
+    HDC dc = backDc_.get();
+    SetBkMode(dc, TRANSPARENT);
+    SetTextAlign(dc, TA_LEFT | TA_TOP);
+    textColour_ = CLR_INVALID;
+    const LineMarks& m = core_.Marks();
+    const int32_t rows = m.VisibleLines();
+    const int32_t top = TopRow();
+    const int firstRow = r.top / lineHeight_;
+    const int lastRow = (r.bottom - 1) / lineHeight_;
+    const int oldMax = maxWidth_;
+    int font = -1;
+    SelectObject(dc, fonts_[0].get());
+    for (int k = firstRow; k <= lastRow; ++k) {
+        const int y = k * lineHeight_;
+        if (top + k < rows)
+            PaintRow(dc, m.LineOfRow(top + k), y, font);
+        else
+            Fill(dc, 0, y, w, y + lineHeight_, Colour(kColourBackground));
+    }
+    if (textLeft_ > 0 && r.left < textLeft_) {
+        SelectObject(dc, lineFont_.get());
+        textColour_ = CLR_INVALID;
+        for (int k = firstRow; k <= lastRow; ++k) {
+            const int y = k * lineHeight_;
+            if (top + k < rows) {
+                PaintMargin(dc, m.LineOfRow(top + k), y);
+            } else {
+                Fill(dc, 0, y, marginEnd_, y + lineHeight_, Colour(kColourSelectionBar));
+                if (marginEnd_ > 0)
+                    Fill(dc, marginEnd_, y, marginEnd_ + 1, y + lineHeight_,
+                         Colour(kColourSelectionBarPen));
+                Fill(dc, marginEnd_ > 0 ? marginEnd_ + 1 : 0, y, textLeft_, y + lineHeight_,
+                     Colour(kColourBackground));
+            }
+        }
+    }
+    BitBlt(ps.dc(), r.left, r.top, r.right - r.left, r.bottom - r.top, dc, r.left, r.top, SRCCOPY);
+    paintedAnchor_ = core_.Anchor();
+    paintedCaret_ = core_.Caret();
+    if (maxWidth_ != oldMax) UpdateScrollBars();
+}
+
+void EditorWindow::PaintRow(HDC dc, int32_t line, int y, int& font) {
+    const TextModel& t = core_.Text();
+    const LineMarks& marks = core_.Marks();
+    const int right = clientWidth_;
+    const int lh = lineHeight_;
+    const int back = marks.Background(line);
+    const COLORREF bg = back == 1   ? Colour(kColourHighlight1)
+                        : back == 2 ? Colour(kColourHighlight2)
+                        : back == 3 ? Colour(kColourHighlight3)
+                                    : Colour(kColourBackground);
+    Fill(dc, marginEnd_ > 0 ? marginEnd_ + 1 : 0, y, right, y + lh, bg);
+
+    const int32_t ls = t.LineStart(line), le = t.LineEnd(line), n = le - ls;
+    lineText_.resize(size_t(n));
+    if (n > 0) t.GetRange(lineText_.data(), ls, n);
+    const char* p = lineText_.data();
+    runs_.clear();
+    ScanLine(core_.Syntax(), p, n, core_.CommentOpenAt(line), &runs_);
+
+    // x of every character that can be seen; xs_[k] is the left edge of character first + k.
+    const int tabPx = std::max(1, core_.tabWidth) * widths_[' '];
+    const int viewLeft = xOffset_, viewRight = xOffset_ + (right - textLeft_);
+    auto advance = [&](int x, unsigned char c) {
+        return c == '\t' ? (x / tabPx + 1) * tabPx : x + widths_[c];
+    };
+    int x = 0;
+    int32_t i = 0;
+    for (; i < n; ++i) {
+        const int nx = advance(x, static_cast<unsigned char>(p[i]));
+        if (nx > viewLeft) break;
+        x = nx;
+    }
+    const int32_t first = i;
+    xs_.clear();
+    for (; i < n && x < viewRight; ++i) {
+        xs_.push_back(x);
+        x = advance(x, static_cast<unsigned char>(p[i]));
+    }
+    const int32_t last = i;
+    xs_.push_back(x);
+    if (n > 4096 || x > maxWidth_) {
+        int full = x;
+        for (int32_t k = last; k < n; ++k) full = advance(full, static_cast<unsigned char>(p[k]));
+        maxWidth_ = std::max(maxWidth_, full);
+    }
+    auto screenX = [&](int32_t idx) {
+        if (idx < first) return textLeft_ - 1;
+        if (idx > last) return right + 1;
+        return textLeft_ + xs_[size_t(idx - first)] - xOffset_;
+    };
+
+    // Selection on this line.
+    int32_t sa = -1, sb = -1;
+    bool selBreak = false;
+    const int32_t s0 = core_.SelStart(), s1 = core_.SelEnd();
+    if (!hideSelection_ && s0 < s1 && s1 > ls && s0 <= le) {
+        sa = std::max(s0, ls) - ls;
+        sb = std::min(s1, le) - ls;
+        selBreak = s1 > le;
+    }
+    const bool commentBack = style_ & kEditorStyleCommentBack;
+    if (commentBack) {
+        for (const StyleRun& run : runs_) {
+            if (run.kind != TokenKind::Comment) continue;
+            const int32_t a = std::max(run.start, first), b = std::min(run.start + run.length, last);
+            if (a < b) Fill(dc, screenX(a), y, screenX(b), y + lh, Colour(kColourHighlight1));
+        }
+    }
+    if (sa >= 0) {
+        Fill(dc, std::max(screenX(sa), textLeft_), y, std::min(screenX(sb), right), y + lh,
+             Colour(kColourSelectedBack));
+        if (selBreak) {
+            const int bx = screenX(n);
+            Fill(dc, std::max(bx, textLeft_), y, std::min(bx + widths_[' '], right), y + lh,
+                 Colour(kColourSelectedBack));
+        }
+    }
+
+    // Text: one ExtTextOut per run of one colour and face between tabs.
+    auto draw = [&](int32_t a, int32_t b, DWORD word, bool selected) {
+        const COLORREF colour = selected ? Colour(kColourSelectedText) : (word & 0xFFFFFF);
+        const int variant = ((word & kColourBold) ? 2 : 0) | ((word & kColourItalic) ? 1 : 0);
+        while (a < b) {
+            int32_t e = a;
+            while (e < b && p[e] != '\t') ++e;
+            if (e > a) {
+                if (font != variant) {
+                    SelectObject(dc, fonts_[variant].get());
+                    font = variant;
+                }
+                if (colour != textColour_) {
+                    SetTextColor(dc, colour);
+                    textColour_ = colour;
+                }
+                const INT* dx = nullptr;
+                if (variantNeedsDx_[variant]) {
+                    dx_.resize(size_t(e - a));
+                    for (int32_t k = a; k < e; ++k)
+                        dx_[size_t(k - a)] = widths_[static_cast<unsigned char>(p[k])];
+                    dx = dx_.data();
+                }
+                ExtTextOutA(dc, screenX(a), y, 0, nullptr, p + a, UINT(e - a), dx);
+            }
+            a = e + 1;
+        }
+    };
+    for (const StyleRun& run : runs_) {
+        if (run.kind == TokenKind::Blank) continue;
+        const int32_t a = std::max(run.start, first), b = std::min(run.start + run.length, last);
+        if (a >= b) continue;
+        DWORD word = colours_.basic[kColourText];
+        switch (run.kind) {
+        case TokenKind::Comment: word = colours_.basic[kColourComments]; break;
+        case TokenKind::String: word = colours_.basic[kColourStrings]; break;
+        case TokenKind::Operator: word = colours_.basic[kColourOperators]; break;
+        case TokenKind::Number: word = colours_.basic[kColourNumbers]; break;
+        case TokenKind::Keyword: word = run.colour; break;
+        default: break;
+        }
+        if (sa < 0 || b <= sa || a >= sb) {
+            draw(a, b, word, false);
+            continue;
+        }
+        draw(a, std::max(a, sa), word, false);
+        draw(std::max(a, sa), std::min(b, sb), word, true);
+        draw(std::min(b, sb), b, word, false);
+    }
+
+    const COLORREF pen = Colour(kColourSelectionBarPen);
+    if (marks.Divider(line) && !(style_ & kEditorStyleHideDividers))
+        Fill(dc, textLeft_, y, right, y + 1, pen);
+    if (marks.IsFoldStart(line)) Fill(dc, textLeft_, y + lh - 1, right, y + lh, pen);
+}
+
+void EditorWindow::PaintMargin(HDC dc, int32_t line, int y) {
+    const LineMarks& marks = core_.Marks();
+    const int lh = lineHeight_;
+    const COLORREF pen = Colour(kColourSelectionBarPen);
+    Fill(dc, 0, y, marginEnd_, y + lh, Colour(kColourSelectionBar));
+    if (marginEnd_ > 0) Fill(dc, marginEnd_, y, marginEnd_ + 1, y + lh, pen);
+    const int back = marks.Background(line);
+    const COLORREF bg = back == 1   ? Colour(kColourHighlight1)
+                        : back == 2 ? Colour(kColourHighlight2)
+                        : back == 3 ? Colour(kColourHighlight3)
+                                    : Colour(kColourBackground);
+    Fill(dc, marginEnd_ > 0 ? marginEnd_ + 1 : 0, y, textLeft_, y + lh, bg);
+
+    if (lineNumbers_) {
+        char buf[16];
+        auto res = std::to_chars(buf, buf + sizeof buf, line + 1);
+        const int len = int(res.ptr - buf);
+        const COLORREF c = Colour(kColourLineNumbers);
+        if (c != textColour_) {
+            SetTextColor(dc, c);
+            textColour_ = c;
+        }
+        ExtTextOutA(dc, lineMargin_ - 4 - len * digitWidth_, y + std::max(0, ascent_ - lineAscent_), 0,
+                    nullptr, buf, UINT(len), nullptr);
+    }
+    if (markerMargin_ > 0) {
+        const int marker = marks.Marker(line);
+        int s = std::min(markerMargin_, lh) - 5;
+        if (s % 2 == 0) --s;
+        s = std::max(s, 5);
+        const int bx = lineMargin_ + (markerMargin_ - s) / 2;
+        const int by = y + (lh - s) / 2;
+        const int mid = s / 2;
+        if (marker == kMarkerOpenBlock || marker == kMarkerFoldedBlock) {
+            Fill(dc, bx, by, bx + s, by + s, Colour(kColourBackground));
+            Fill(dc, bx, by, bx + s, by + 1, pen);
+            Fill(dc, bx, by + s - 1, bx + s, by + s, pen);
+            Fill(dc, bx, by, bx + 1, by + s, pen);
+            Fill(dc, bx + s - 1, by, bx + s, by + s, pen);
+            Fill(dc, bx + 2, by + mid, bx + s - 2, by + mid + 1, pen);
+            if (marker == kMarkerFoldedBlock) Fill(dc, bx + mid, by + 2, bx + mid + 1, by + s - 2, pen);
+        } else if (marker == kMarkerBookmark) {
+            Fill(dc, bx + 1, by, bx + s - 1, by + s, Colour(kColourSelectedBack));
+            Fill(dc, bx, by + 1, bx + s, by + s - 1, Colour(kColourSelectedBack));
+        }
+    }
+    if (marks.Segment(line) && !(style_ & kEditorStyleHideDividers))
+        Fill(dc, 0, y, marginEnd_, y + 1, pen);
+}
+
+// ---------------------------------------------------------------------------------------------
+// After every operation
+
+void EditorWindow::Update(bool scrollToCaret) {
+    Damage d = core_.TakeDamage();
+    const LineMarks& m = core_.Marks();
+    const int32_t lines = core_.LineCount();
+    if (std::max(3, DigitsOf(lines)) != lineDigits_) {
+        ComputeMargins();
+        d.all = true;
+    }
+    topLine_ = std::clamp(topLine_, 0, lines - 1);
+    if (m.IsHidden(topLine_)) {
+        topLine_ = m.ShownAtOrBefore(topLine_);
+        d.all = true;
+    }
+    const int32_t maxTop = std::max(0, m.VisibleLines() - PageRows());
+    if (TopRow() > maxTop) {
+        topLine_ = m.LineOfRow(maxTop);
+        d.all = true;
+    }
+    if (d.all)
+        InvalidateAll();
+    else if (d.lastLine >= 0)
+        InvalidateLines(d.firstLine, d.lastLine, d.toEnd);
+
+    if (core_.Anchor() != paintedAnchor_ || core_.Caret() != paintedCaret_) {
+        const int32_t len = core_.Length();
+        const int32_t oldS = std::min(std::min(paintedAnchor_, paintedCaret_), len);
+        const int32_t oldE = std::min(std::max(paintedAnchor_, paintedCaret_), len);
+        const int32_t newS = core_.SelStart(), newE = core_.SelEnd();
+        if (oldS != oldE || newS != newE) {
+            InvalidateLines(core_.LineOf(std::min(oldS, newS)), core_.LineOf(std::max(oldE, newE)),
+                            false);
+        }
+        paintedAnchor_ = core_.Anchor();
+        paintedCaret_ = core_.Caret();
+    }
+    if (d.textChanged) {
+        textChangedPending_ = true;
+        changedLinePending_ =
+            changedLinePending_ < 0 ? d.changedLine : std::min(changedLinePending_, d.changedLine);
+    }
+    UpdateScrollBars();
+    if (scrollToCaret) EnsureCaretVisible();
+    PlaceCaret();
+    Notify();
+}
+
+void EditorWindow::Notify() {
+    if (notifying_) return; // told once the parent's handler returns
+    HWND parent = GetParent(hwnd_);
+    notifying_ = true;
+    // A parent that moves the caret again while handling the notification is told again.
+    for (int round = 0; round < 4; ++round) {
+        if (core_.Anchor() == notifiedAnchor_ && core_.Caret() == notifiedCaret_ &&
+            !textChangedPending_)
+            break;
+        EditorNotify nm{};
+        const int32_t caret = core_.Caret();
+        const int32_t line = core_.LineOf(caret);
+        nm.hdr.hwndFrom = hwnd_;
+        nm.hdr.idFrom = UINT_PTR(GetDlgCtrlID(hwnd_));
+        nm.hdr.code = kEditorNotifyCode;
+        nm.selStart = core_.SelStart();
+        nm.selEnd = core_.SelEnd();
+        nm.selKind = core_.HasSelection() ? kSelKindText : kSelKindCaret;
+        nm.caretLine = line;
+        nm.caretLineStart = core_.Text().LineStart(line);
+        nm.caretColumn = caret - nm.caretLineStart;
+        nm.lastLine = core_.LineCount() - 1;
+        nm.firstShownLine = topLine_;
+        nm.textChanged = textChangedPending_ ? 1 : 0;
+        nm.changedLine = textChangedPending_ ? changedLinePending_ : -1;
+        const int32_t def = core_.BlockDefs().empty() ? -1 : core_.Blocks().Analyse(line).opens;
+        nm.blockGroup = def >= 0 ? int32_t(core_.BlockDefs()[size_t(def)].Group()) : 0;
+        notifiedAnchor_ = core_.Anchor();
+        notifiedCaret_ = caret;
+        textChangedPending_ = false;
+        changedLinePending_ = -1;
+        if (!parent) break;
+        SendMessageA(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+        // Whatever the handler did is on screen before the next round.
+        Damage again = core_.TakeDamage();
+        if (again.all)
+            InvalidateAll();
+        else if (again.lastLine >= 0)
+            InvalidateLines(again.firstLine, again.lastLine, again.toEnd);
+        if (again.textChanged) {
+            textChangedPending_ = true;
+            changedLinePending_ = again.changedLine;
+        }
+    }
+    notifying_ = false;
+}
+
+} // namespace tesk::code_editor

@@ -1,0 +1,288 @@
+#include "controls/code_editor/syntax.h"
+
+#include <cstring>
+
+namespace tesk::code_editor {
+
+namespace {
+
+inline unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsHexDigit(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+inline bool IsAlnum(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+inline uint32_t HashLower(const char* s, int32_t n) {
+    uint32_t h = 2166136261u;
+    for (int32_t i = 0; i < n; ++i) {
+        h ^= Lower(static_cast<unsigned char>(s[i]));
+        h *= 16777619u;
+    }
+    return h;
+}
+
+inline bool EqualLower(const char* lowered, const char* s, int32_t n) {
+    for (int32_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(lowered[i]) != Lower(static_cast<unsigned char>(s[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void CharClasses::Reset() {
+    for (int c = 0; c < 256; ++c) {
+        uint8_t k = kClassOperator;
+        if (IsAlnum(char(c)) || c == '_' || c == '@' || c == '#' || c == '?' || c >= 0x80)
+            k = kClassWord;
+        else if (c == ' ' || c == '\t')
+            k = kClassBlank;
+        else if (c == '"' || c == '\'')
+            k = kClassQuote;
+        cls_[c] = k;
+    }
+}
+
+void KeywordTable::Clear() {
+    slots_.clear();
+    arena_.clear();
+    count_ = 0;
+}
+
+void KeywordTable::Grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 256 : old.size() * 2, Slot{});
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (s.length == 0) continue;
+        size_t i = s.hash & mask;
+        while (slots_[i].length != 0) i = (i + 1) & mask;
+        slots_[i] = s;
+    }
+}
+
+void KeywordTable::AddOne(uint32_t colourWord, const char* s, int32_t n) {
+    if (n <= 0 || n > 255) return;
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    const uint32_t h = HashLower(s, n);
+    const size_t mask = slots_.size() - 1;
+    size_t i = h & mask;
+    while (slots_[i].length != 0) {
+        Slot& slot = slots_[i];
+        if (slot.hash == h && slot.length == uint32_t(n) &&
+            EqualLower(arena_.data() + slot.offset, s, n)) {
+            slot.colour = colourWord;
+            return;
+        }
+        i = (i + 1) & mask;
+    }
+    Slot& slot = slots_[i];
+    slot.hash = h;
+    slot.offset = uint32_t(arena_.size());
+    slot.length = uint32_t(n);
+    slot.colour = colourWord;
+    for (int32_t k = 0; k < n; ++k) arena_.push_back(char(Lower(static_cast<unsigned char>(s[k]))));
+    ++count_;
+}
+
+void KeywordTable::AddWords(uint32_t colourWord, std::string_view words) {
+    size_t i = 0;
+    const size_t n = words.size();
+    while (i < n) {
+        while (i < n && static_cast<unsigned char>(words[i]) <= ' ') ++i;
+        size_t j = i;
+        while (j < n && static_cast<unsigned char>(words[j]) > ' ') ++j;
+        if (j > i) AddOne(colourWord, words.data() + i, int32_t(j - i));
+        i = j;
+    }
+}
+
+bool KeywordTable::Find(const char* s, int32_t n, uint32_t* colourWord) const {
+    if (count_ == 0 || n <= 0 || n > 255) return false;
+    const uint32_t h = HashLower(s, n);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = h & mask; slots_[i].length != 0; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.hash == h && slot.length == uint32_t(n) &&
+            EqualLower(arena_.data() + slot.offset, s, n)) {
+            *colourWord = slot.colour;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+class LineScanner {
+public:
+    LineScanner(const SyntaxSettings& s, const char* p, int32_t n, std::vector<StyleRun>* runs)
+        : s_(s), p_(p), n_(n), runs_(runs) {}
+
+    void Emit(int32_t start, int32_t len, TokenKind kind, uint32_t colour = 0) {
+        if (!runs_ || len <= 0) return;
+        if (!runs_->empty()) {
+            StyleRun& b = runs_->back();
+            if (b.kind == kind && b.colour == colour && b.start + b.length == start) {
+                b.length += len;
+                return;
+            }
+        }
+        runs_->push_back(StyleRun{start, len, kind, colour});
+    }
+
+    bool Keyword(int32_t a, int32_t len, uint32_t* colour) const {
+        if (!keywords_) return false;
+        if (!s_.keywords->Find(p_ + a, len, colour)) return false;
+        // Resource-script groups colour resource scripts only, the others everything else.
+        bool rcGroup = (*colour & kGroupResource) != 0;
+        return rcGroup == (s_.parseMode == kParseResource);
+    }
+
+    void Word(int32_t a, int32_t b) {
+        uint32_t colour = 0;
+        if (!runs_) return;
+        if (Keyword(a, b - a, &colour)) {
+            Emit(a, b - a, TokenKind::Keyword, colour);
+            return;
+        }
+        // A joined name that is not a keyword as a whole: colour its parts.
+        int32_t i = a;
+        while (i < b) {
+            int32_t j = i;
+            while (j < b && s_.classes.Of(p_[j]) != kClassWordJoin) ++j;
+            if (j > i) {
+                if (Keyword(i, j - i, &colour))
+                    Emit(i, j - i, TokenKind::Keyword, colour);
+                else
+                    Emit(i, j - i, TokenKind::Text);
+            }
+            if (j < b) Emit(j, 1, TokenKind::Text);
+            i = j + 1;
+        }
+    }
+
+    bool MatchAt(int32_t i, const std::string& w) const {
+        return int32_t(w.size()) <= n_ - i && std::memcmp(p_ + i, w.data(), w.size()) == 0;
+    }
+    int32_t FindFrom(int32_t i, const std::string& w) const {
+        for (; i + int32_t(w.size()) <= n_; ++i)
+            if (p_[i] == w[0] && MatchAt(i, w)) return i;
+        return -1;
+    }
+
+    bool Run(bool inComment) {
+        const bool syntax = s_.colourSyntax && s_.parseMode != kParsePlain;
+        keywords_ = s_.colourKeywords && s_.parseMode != kParsePlain && s_.keywords &&
+                    !s_.keywords->Empty();
+        if (!syntax && !keywords_) {
+            Emit(0, n_, TokenKind::Text);
+            return false;
+        }
+        const bool block = s_.TracksBlockComments();
+        int32_t i = 0;
+        if (inComment) {
+            if (!block) {
+                inComment = false;
+            } else {
+                int32_t j = FindFrom(0, s_.blockClose);
+                if (j < 0) {
+                    Emit(0, n_, TokenKind::Comment);
+                    return true;
+                }
+                i = j + int32_t(s_.blockClose.size());
+                Emit(0, i, TokenKind::Comment);
+                inComment = false;
+            }
+        }
+        const CharClasses& cc = s_.classes;
+        while (i < n_) {
+            const char c = p_[i];
+            const uint8_t cls = cc.Of(c);
+            if (c == ' ' || c == '\t' || cls == kClassBlank) {
+                int32_t j = i + 1;
+                while (j < n_ && (p_[j] == ' ' || p_[j] == '\t' || cc.Of(p_[j]) == kClassBlank))
+                    ++j;
+                Emit(i, j - i, TokenKind::Blank);
+                i = j;
+                continue;
+            }
+            if (syntax) {
+                if (block && c == s_.blockOpen[0] && MatchAt(i, s_.blockOpen)) {
+                    int32_t j = FindFrom(i + int32_t(s_.blockOpen.size()), s_.blockClose);
+                    if (j < 0) {
+                        Emit(i, n_ - i, TokenKind::Comment);
+                        return true;
+                    }
+                    j += int32_t(s_.blockClose.size());
+                    Emit(i, j - i, TokenKind::Comment);
+                    i = j;
+                    continue;
+                }
+                if (cls == kClassLineComment ||
+                    (cls == kClassDoubledComment && i + 1 < n_ && p_[i + 1] == c)) {
+                    Emit(i, n_ - i, TokenKind::Comment);
+                    return false;
+                }
+                if (cls == kClassQuote) {
+                    int32_t j = i + 1;
+                    while (j < n_) {
+                        if (p_[j] == c) {
+                            if (j + 1 < n_ && p_[j + 1] == c) { // a doubled quote stays inside
+                                j += 2;
+                                continue;
+                            }
+                            ++j;
+                            break;
+                        }
+                        ++j;
+                    }
+                    Emit(i, j - i, TokenKind::String);
+                    i = j;
+                    continue;
+                }
+                if (IsDigit(c) || (c == '$' && i + 1 < n_ && IsHexDigit(p_[i + 1])) ||
+                    (c == '%' && i + 1 < n_ && (p_[i + 1] == '0' || p_[i + 1] == '1'))) {
+                    int32_t j = i + 1;
+                    while (j < n_ && (IsAlnum(p_[j]) || p_[j] == '_' ||
+                                      (p_[j] == '.' && j + 1 < n_ && IsDigit(p_[j + 1]))))
+                        ++j;
+                    Emit(i, j - i, TokenKind::Number);
+                    i = j;
+                    continue;
+                }
+            }
+            if (cls == kClassWord || cls == kClassWordJoin) {
+                int32_t j = i + 1;
+                while (j < n_ && cc.IsWord(p_[j])) ++j;
+                Word(i, j);
+                i = j;
+                continue;
+            }
+            Emit(i, 1, syntax ? TokenKind::Operator : TokenKind::Text);
+            ++i;
+        }
+        return false;
+    }
+
+private:
+    const SyntaxSettings& s_;
+    const char* p_;
+    int32_t n_;
+    std::vector<StyleRun>* runs_;
+    bool keywords_ = false;
+};
+
+} // namespace
+
+bool ScanLine(const SyntaxSettings& s, const char* p, int32_t n, bool inComment,
+              std::vector<StyleRun>* runs) {
+    LineScanner scanner(s, p, n, runs);
+    return scanner.Run(inComment);
+}
+
+} // namespace tesk::code_editor

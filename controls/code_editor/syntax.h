@@ -1,0 +1,102 @@
+#pragma once
+// Character classes, keyword groups and the line scanner that splits a line into colour runs.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tesk::code_editor {
+
+// Classes a character can be given (message 0x810).
+enum CharClass : uint8_t {
+    kClassOperator = 0,       // punctuation, painted in the operator colour
+    kClassWord = 1,           // letters, digits, "_" ...
+    kClassWordJoin = 2,       // part of a word that joins names: "." in stdout.put
+    kClassQuote = 3,          // opens and closes a string
+    kClassLineComment = 4,    // starts a comment to the end of the line: ";" in assembler
+    kClassBlank = 5,          // space and tab
+    kClassDoubledComment = 6, // doubled it starts a line comment: "//"
+};
+
+class CharClasses {
+public:
+    CharClasses() { Reset(); }
+    void Reset();
+    void Set(unsigned char c, uint8_t cls) { cls_[c] = cls; }
+    uint8_t Of(unsigned char c) const { return cls_[c]; }
+    uint8_t Of(char c) const { return cls_[static_cast<unsigned char>(c)]; }
+    bool IsWord(char c) const {
+        uint8_t k = Of(c);
+        return k == kClassWord || k == kClassWordJoin;
+    }
+    bool IsBlank(char c) const { return Of(c) == kClassBlank; }
+
+private:
+    uint8_t cls_[256];
+};
+
+// Keyword group colour words: RGB in the low 24 bits, flags in the top byte.
+inline constexpr uint32_t kGroupBold = 0x01000000;
+inline constexpr uint32_t kGroupItalic = 0x02000000;
+inline constexpr uint32_t kGroupResource = 0x10000000;
+
+// Words to colours, compared without regard to ASCII letter case. A word given again takes
+// the newer colour.
+class KeywordTable {
+public:
+    void Clear();
+    void AddWords(uint32_t colourWord, std::string_view words);
+    bool Find(const char* s, int32_t n, uint32_t* colourWord) const;
+    bool Empty() const { return count_ == 0; }
+    size_t Count() const { return count_; }
+
+private:
+    struct Slot {
+        uint32_t hash = 0;
+        uint32_t offset = 0;
+        uint32_t length = 0; // 0: empty slot
+        uint32_t colour = 0;
+    };
+    void AddOne(uint32_t colourWord, const char* s, int32_t n);
+    void Grow();
+
+    std::vector<Slot> slots_;
+    std::string arena_; // the words, in lower case
+    size_t count_ = 0;
+};
+
+enum class TokenKind : uint8_t { Text, Comment, String, Operator, Number, Keyword, Blank };
+
+struct StyleRun {
+    int32_t start;
+    int32_t length;
+    TokenKind kind;
+    uint32_t colour; // the group colour word of a keyword
+};
+
+// Parse modes (message 0x812).
+inline constexpr int kParseSource = 0;
+inline constexpr int kParseResource = 1;
+inline constexpr int kParsePlain = 15;
+
+struct SyntaxSettings {
+    CharClasses classes;
+    std::string blockOpen;  // block comment words (message 0x811); empty: none
+    std::string blockClose;
+    int parseMode = kParseSource;
+    bool colourSyntax = true;   // comments, strings, numbers, operators
+    bool colourKeywords = true; // keyword groups
+    const KeywordTable* keywords = nullptr;
+
+    bool TracksBlockComments() const {
+        return colourSyntax && parseMode != kParsePlain && !blockOpen.empty() &&
+               !blockClose.empty();
+    }
+};
+
+// Splits one line (without its break) into runs; returns whether a block comment is still
+// open at its end. With runs null only the comment state is followed.
+bool ScanLine(const SyntaxSettings& s, const char* p, int32_t n, bool inComment,
+              std::vector<StyleRun>* runs);
+
+} // namespace tesk::code_editor
