@@ -31,8 +31,7 @@ unsigned BuildFromCommandLine(const std::string& project, bool rebuild) {
     InstalledProjectHooks().scanDocument = ScanForDependencies;
     // Nothing built is no success: the caller must not take a missing project for a clean build.
     if (!OpenProjectForBuild(project)) return 1;
-    return LaunchAction(1, 0, static_cast<Job*>(nullptr),
-                        rebuild ? kLaunchRebuildProject : kLaunchBuildProject);
+    return LaunchAction(1, 0, nullptr, rebuild ? kLaunchRebuildProject : kLaunchBuildProject);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 // LaunchAction: the one entry of every build, run and tool action, inside a common frame (the
 // Output window, saved documents, cursor, working directory). The build actions are here: the
 // whole project job by job, one job, one file, and a single file that belongs to no job.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,6 +42,10 @@ inline uint32_t LaunchAction(int clear, int argument, Job* job, int mode) {
 }
 inline uint32_t LaunchAction(int clear, int argument, Document* file, int mode) {
     return LaunchAction(clear, LaunchRequest{argument, {}, nullptr, file, 0}, mode);
+}
+// Build Project, Rebuild Project, and the job modes without a job (a single-file build).
+inline uint32_t LaunchAction(int clear, int argument, std::nullptr_t, int mode) {
+    return LaunchAction(clear, LaunchRequest{argument, {}, nullptr, nullptr, 0}, mode);
 }
 // Modes 5 and 6.
 inline uint32_t LaunchAction(int clear, const std::string& commandLine, int captured, int mode) {

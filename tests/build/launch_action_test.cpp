@@ -61,7 +61,7 @@ TEST_F(LaunchTest, BuildProjectStopsAFailingJobBeforeItsLinkAndBuildsTheNext) {
     script.For("hlaparse", "first.hla").Stdout("Error in file \"first.hla\" at line 1\r\n").Exit(1);
     tools_.SetScript(script);
 
-    EXPECT_EQ(LaunchAction(1, 0, static_cast<Job*>(nullptr), kLaunchBuildProject), 1u);
+    EXPECT_EQ(LaunchAction(1, 0, nullptr, kLaunchBuildProject), 1u);
     EXPECT_EQ(output_, "Build: first\r\n-first.hla\r\nError in file \"first.hla\" at line 1\r\n"
                        "Return :1\r\n" + kSep +
                        "Build: second\r\n-second.hla\r\nLink :second\r\n" + kSep +
@@ -81,14 +81,14 @@ TEST_F(LaunchTest, BuildProjectStopsAFailingJobBeforeItsLinkAndBuildsTheNext) {
 
 TEST_F(LaunchTest, RebuildCompilesEverythingAndABuildOfNothingChangedOnlyLinks) {
     OpenTwoJobs();
-    EXPECT_EQ(LaunchAction(1, 0, static_cast<Job*>(nullptr), kLaunchRebuildProject), 0u);
+    EXPECT_EQ(LaunchAction(1, 0, nullptr, kLaunchRebuildProject), 0u);
     EXPECT_EQ(Tools(), (std::vector<std::string>{"hlaparse", "porc", "polink", "hlaparse", "polink"}));
     EXPECT_EQ(tools_.Runs()[2].FileText(Tmp("first.link")),
               "-machine:ix86\r\n-subsystem:console\r\n-nologo\r\n-out:first.exe\r\n"
               "kernel32.lib\r\nfirst.obj\r\nfirstres.res\r\n\r\n");
     AgeSources();
     Restart();
-    EXPECT_EQ(LaunchAction(1, 0, static_cast<Job*>(nullptr), kLaunchBuildProject), 0u);
+    EXPECT_EQ(LaunchAction(1, 0, nullptr, kLaunchBuildProject), 0u);
     EXPECT_EQ(Tools(), (std::vector<std::string>{"polink", "polink"}));
     EXPECT_EQ(tools_.Runs()[0].FileText(Tmp("first.link")),
               "-machine:ix86\r\n-subsystem:console\r\n-nologo\r\n-out:first.exe\r\n"
@@ -97,13 +97,13 @@ TEST_F(LaunchTest, RebuildCompilesEverythingAndABuildOfNothingChangedOnlyLinks) 
                            kSep + "Build done\r\nProcesses launched : 2\r\nErrors Returned :0\r\n");
 
     Restart();
-    EXPECT_EQ(LaunchAction(1, 0, static_cast<Job*>(nullptr), kLaunchRebuildProject), 0u);
+    EXPECT_EQ(LaunchAction(1, 0, nullptr, kLaunchRebuildProject), 0u);
     EXPECT_EQ(Tools().size(), 5u) << "a rebuild ignores the times";
 }
 
 TEST_F(LaunchTest, HeldJobsAreBuiltOnlyWhenAskedFor) {
     OpenTwoJobs();
-    LaunchAction(1, 0, static_cast<Job*>(nullptr), kLaunchBuildProject);
+    LaunchAction(1, 0, nullptr, kLaunchBuildProject);
     for (const auto& run : tools_.Runs()) EXPECT_EQ(run.commandLine.find("kept"), std::string::npos);
 
     Restart();
@@ -126,7 +126,7 @@ TEST_F(LaunchTest, HeldJobsAreBuiltOnlyWhenAskedFor) {
 
 TEST_F(LaunchTest, RebuildFileCompilesItThenBuildsItsJob) {
     OpenTwoJobs();
-    LaunchAction(1, 0, static_cast<Job*>(nullptr), kLaunchRebuildProject);
+    LaunchAction(1, 0, nullptr, kLaunchRebuildProject);
     AgeSources();
     SetWriteTime(InProject("firstres.res"), kBaseTime - 2 * kHour); // out of date
     Restart();
@@ -161,7 +161,7 @@ TEST_F(LaunchTest, JobKindsAndQueuedNamesWithoutAJob) {
         "\r\n[odd]\r\ntype=include\r\n",
         {{"readme.txt", "x"}, {"helper.asm", "x"}, {"raw.asm", "x"}, {"make.trx", "all\r\n"}});
     CurrentProject().file.InsertLine(kHprJobs, 2, "ghost");
-    EXPECT_EQ(LaunchAction(1, 0, static_cast<Job*>(nullptr), kLaunchBuildProject), 0u);
+    EXPECT_EQ(LaunchAction(1, 0, nullptr, kLaunchBuildProject), 0u);
     EXPECT_EQ(output_, "Build: docs\r\n  Nothing to build\r\n" + kSep + "Build: raw\r\n" + kSep +
                            "Build: nomain\r\nJob :nomain is missing an entry file.  Add one using the "
                            "Project Manager\r\n" + kSep + "Build: make\r\n" + kSep +
@@ -185,11 +185,11 @@ TEST_F(LaunchTest, SingleFileBuilds) {
     Document* boot = AppendDocument("boot.asm", JoinPath(folder, "boot.asm"), FileType::AsmProgram);
     SetCurrentDirectoryTo(Process().home);
 
-    EXPECT_EQ(LaunchAction(1, 0, static_cast<Job*>(nullptr), kLaunchBuildProject), 0u);
+    EXPECT_EQ(LaunchAction(1, 0, nullptr, kLaunchBuildProject), 0u);
     EXPECT_EQ(output_, "") << "no active document: nothing";
 
     Documents().current = hello;
-    EXPECT_EQ(LaunchAction(1, 0, static_cast<Job*>(nullptr), kLaunchBuildProject), 0u);
+    EXPECT_EQ(LaunchAction(1, 0, nullptr, kLaunchBuildProject), 0u);
     EXPECT_EQ(output_, "Build :" + hello->fullPath + "\r\n-" + hello->fullPath +
                            "\r\nLink :hello.hla\r\n" + kSep);
     auto runs = tools_.Runs();
@@ -203,14 +203,14 @@ TEST_F(LaunchTest, SingleFileBuilds) {
     script.For("hlaparse").Exit(1);
     tools_.SetScript(script);
     Restart();
-    EXPECT_EQ(LaunchAction(1, 0, static_cast<Job*>(nullptr), kLaunchBuildProject), 0u);
+    EXPECT_EQ(LaunchAction(1, 0, nullptr, kLaunchBuildProject), 0u);
     EXPECT_EQ(Tools(), (std::vector<std::string>{"hlaparse"}));
 
     // An assembler program is only assembled, beside itself; a job mode without a job builds
     // the single file too.
     Documents().current = boot;
     Restart();
-    LaunchAction(1, 0, static_cast<Job*>(nullptr), kLaunchRebuildJob);
+    LaunchAction(1, 0, nullptr, kLaunchRebuildJob);
     runs = tools_.Runs();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].commandLine, "fasm \"" + boot->fullPath + "\" \"boot.exe\"");
@@ -252,7 +252,7 @@ TEST_F(LaunchTest, FrameAroundEveryMode) {
                                                "markers"}));
     calls.clear();
     visible = true;
-    EXPECT_EQ(LaunchAction(0, 0, static_cast<Job*>(nullptr), 42), 0u) << "an unknown mode";
+    EXPECT_EQ(LaunchAction(0, 0, nullptr, 42), 0u) << "an unknown mode";
     EXPECT_EQ(calls, (std::vector<std::string>{"focus output", "wait cursor", "save", "arrow",
                                                "focus main", "markers"}));
 
@@ -288,7 +288,7 @@ TEST_F(LaunchTest, RunModesGoToTheirHooksOrTheRunner) {
         seen.push_back(line + (captured ? " captured" : " detached"));
     };
     h.runCommandAndWait = [&](const std::string& line) { seen.push_back(line + " waited"); };
-    LaunchAction(1, 2, static_cast<Job*>(nullptr), kLaunchRun);
+    LaunchAction(1, 2, nullptr, kLaunchRun);
     LaunchAction(1, std::string("a"), 0, kLaunchRunCommand);
     LaunchAction(1, std::string("b"), 1, kLaunchRunCommand);
     LaunchAction(1, std::string("c"), 0, kLaunchRunCommandAndWait);
