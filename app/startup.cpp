@@ -131,11 +131,12 @@ bool InitialiseProcess(const std::string& home) {
 
 int RunTesk(const std::vector<std::string>& commandLine) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    // Names on the command line are relative to where the program was started; start-up
-    // moves to the home folder, and each project opened moves to its own folder.
+    // A name that exists where the program was started means that file: start-up moves to
+    // the home folder, and each project opened moves to its own folder. Other names (a bare
+    // project name looked for under the projects root) stay as given.
     std::vector<std::string> args = commandLine;
     for (std::string& arg : args)
-        if (!arg.empty() && arg[0] != '-') arg = AbsolutePath(arg);
+        if (!arg.empty() && arg[0] != '-' && FileExists(arg)) arg = AbsolutePath(arg);
     int code = 1;
     if (InitialiseProcess(ExecutableFolder())) {
         InstallModuleHooks();

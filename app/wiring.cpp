@@ -2,10 +2,16 @@
 
 #include "app/command_line.h"
 #include "app/startup.h"
+#include "build/launch.h"
+#include "navigation/scanner.h"
 #include "platform/file_system.h"
 #include "project/document.h"
 #include "project/project.h"
+#include "project/project_hooks.h"
 #include "store/path_macros.h"
+#include "store/settings.h"
+
+#include <vector>
 
 namespace tesk {
 
@@ -18,9 +24,26 @@ std::string FullPathOf(const Document& doc) {
     bool absolute = (p.size() > 1 && p[1] == ':') || (!p.empty() && (p[0] == '\\' || p[0] == '/'));
     return absolute || !doc.job ? p : JoinPath(CurrentDirectory(), p);
 }
+// The build needs each program's and unit's include list for its out-of-date rule. Only the
+// list is kept on the document; the declaration tables go to the Properties panel once it
+// exists.
+void ScanForDependencies(Document& doc) {
+    std::vector<ScanTarget> targets;
+    targets.reserve(Documents().items.size());
+    for (const auto& d : Documents().items)
+        targets.push_back({d->fullPath, d->displayName, static_cast<int>(d->fileType), nullptr});
+    DocumentDeclarations declarations;
+    ScanTarget self{doc.fullPath, doc.displayName, static_cast<int>(doc.fileType), &declarations};
+    ScanContext context{targets, (AppSettings().working.optionFlags & kOptAutoDependency) != 0};
+    ScanDocument(self, context);
+    doc.dependencies = std::move(declarations.dependencies);
+}
 } // namespace
 
 void InstallModuleHooks() {
+    InstalledProjectHooks().scanDocument = ScanForDependencies;
+    InstallLaunchActionForProject();
+
     MacroContext context;
     context.projectFolder = []() -> std::optional<std::string> {
         if (!ProjectIsOpen()) return std::nullopt;
