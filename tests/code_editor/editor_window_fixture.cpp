@@ -9,6 +9,7 @@
 namespace tesk::test {
 
 HMODULE EditorWindowTest::library_ = nullptr;
+HWND EditorWindowTest::parent_ = nullptr;
 
 namespace {
 constexpr char kParentClass[] = "CodeEditorTestParent";
@@ -16,7 +17,7 @@ EditorWindowTest* gCurrent = nullptr;
 } // namespace
 
 void EditorWindowTest::SetUpTestSuite() {
-    if (library_) return;
+    if (library_ && parent_) return;
     const std::string dll = JoinPath(JoinPath(BuiltHomeFolder(), "Data"), "RAEdit.dll");
     library_ = LoadLibraryA(dll.c_str());
     ASSERT_NE(library_, nullptr) << "cannot load " << dll;
@@ -26,6 +27,9 @@ void EditorWindowTest::SetUpTestSuite() {
     wc.lpszClassName = kParentClass;
     wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
     RegisterClassA(&wc);
+    // One parent for the whole program: destroying a top-level window costs seconds under Wine.
+    parent_ = CreateWindowExA(0, kParentClass, "editor test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                              0, 820, 620, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 LRESULT CALLBACK EditorWindowTest::ParentProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
@@ -44,10 +48,8 @@ LRESULT CALLBACK EditorWindowTest::ParentProc(HWND h, UINT msg, WPARAM w, LPARAM
 
 void EditorWindowTest::SetUp() {
     ASSERT_NE(library_, nullptr);
-    gCurrent = this;
-    parent_ = CreateWindowExA(0, kParentClass, "editor test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                              0, 820, 620, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(parent_, nullptr);
+    gCurrent = this;
     // As the program creates it: extended style 0x200, style 0x40002000, no position or size.
     editor_ = CreateWindowExA(0x200, kEditorClassName, "", 0x40002000, 0, 0, 0, 0, parent_,
                               nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -64,7 +66,8 @@ void EditorWindowTest::TearDown() {
     GetKeyboardState(keys);
     keys[VK_SHIFT] = keys[VK_CONTROL] = 0;
     SetKeyboardState(keys);
-    if (parent_) DestroyWindow(parent_);
+    if (editor_) DestroyWindow(editor_);
+    editor_ = nullptr;
     gCurrent = nullptr;
     Pump();
 }

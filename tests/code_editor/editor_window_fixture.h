@@ -35,7 +35,7 @@ protected:
 private:
     static LRESULT CALLBACK ParentProc(HWND h, UINT msg, WPARAM w, LPARAM l);
     static HMODULE library_;
-    HWND parent_ = nullptr;
+    static HWND parent_;
     HWND editor_ = nullptr;
 };
 
