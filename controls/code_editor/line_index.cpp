@@ -90,34 +90,32 @@ int32_t LineIndex::LineFromPosition(int32_t pos) const {
         if (c + 2 <= lines && pos < Start(c + 2)) return lastLine_ = c + 1;
     }
 
-    // Guess by assuming even line lengths, gallop out from the guess until the position is
-    // bracketed, then bisect: for ordinary text only a few probes, all close together.
+    // Interpolation search: guess from the density of lines between the bounds, then check a
+    // few lines beyond the guess to close the other bound too (plain interpolation creeps up on
+    // one side when line lengths drift). Ordinary text takes a handful of probes.
     int32_t lower = 0, upper = lines; // Start(lower) <= pos < Start(upper)
-    int32_t g = int32_t(int64_t(pos) * lines / end);
-    if (g >= lines) g = lines - 1;
-    if (Start(g) <= pos) {
-        lower = g;
-        for (int32_t step = 1;; step *= 2) {
-            int32_t probe = lower + step;
-            if (probe >= upper) break;
-            if (Start(probe) <= pos) {
-                lower = probe;
-            } else {
-                upper = probe;
+    for (int round = 0; round < 8 && upper - lower > 16; ++round) {
+        const int32_t lp = Start(lower), up = Start(upper);
+        int32_t g = lower + int32_t(int64_t(pos - lp) * (upper - lower) / std::max(up - lp, 1));
+        g = std::clamp(g, lower + 1, upper - 1);
+        if (Start(g) <= pos) {
+            lower = g;
+            const int32_t h = std::min(upper - 1, g + 16);
+            if (h <= lower) break;
+            if (Start(h) > pos) {
+                upper = h;
                 break;
             }
-        }
-    } else {
-        upper = g;
-        for (int32_t step = 1;; step *= 2) {
-            int32_t probe = upper - step;
-            if (probe <= lower) break;
-            if (Start(probe) > pos) {
-                upper = probe;
-            } else {
-                lower = probe;
+            lower = h;
+        } else {
+            upper = g;
+            const int32_t h = std::max(lower + 1, g - 16);
+            if (h >= upper) break;
+            if (Start(h) <= pos) {
+                lower = h;
                 break;
             }
+            upper = h;
         }
     }
     while (upper - lower > 1) {

@@ -1,0 +1,482 @@
+// Benchmarks of the code editor control, each printed as a ratio against a baseline measured
+// in this run, next to its target:
+//   load (stream in) vs a plain read of the file, memory per text byte and per line,
+//   typing, line lookups and bookmarks vs a SendMessage round trip or a plain array,
+//   find vs memmem, painting one screen vs one ExtTextOut per colour run, fold all vs a line
+//   count, and a keystroke on a 1 MB line.
+//   code_editor_bench [megabytes=100]
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "controls/code_editor/byte_scan.h"
+#include "controls/code_editor/editor_core.h"
+#include "platform/editor_control.h"
+
+using namespace tesk;
+using namespace tesk::code_editor;
+
+namespace {
+
+double Now() {
+    static LARGE_INTEGER f = [] {
+        LARGE_INTEGER x;
+        QueryPerformanceFrequency(&x);
+        return x;
+    }();
+    LARGE_INTEGER c;
+    QueryPerformanceCounter(&c);
+    return double(c.QuadPart) / double(f.QuadPart);
+}
+
+template <typename F> double Median(int runs, F&& f) {
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        double a = Now();
+        f();
+        t.push_back(Now() - a);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+void Report(const char* what, double value, const char* unit, double baseline, const char* base,
+            const char* target) {
+    std::printf("%-34s %10.3f %-3s | %-26s %10.3f %-3s | ratio %7.3f | target %s\n", what, value,
+                unit, base, baseline, unit, baseline > 0 ? value / baseline : 0.0, target);
+    std::fflush(stdout);
+}
+
+// HLA of the usual mix, CR LF line ends, about 27 bytes a line as in the target's file.
+std::string MakeSource(size_t bytes) {
+    std::string s;
+    s.reserve(bytes + 4096);
+    s += "program bench;\r\n#include( \"stdlib.hhf\" )\r\n";
+    for (unsigned i = 0; s.size() < bytes; ++i) {
+        const std::string n = std::to_string(i);
+        s += "/* group " + n + " */\r\nstatic\r\n  c" + n + ": int32 := $FF;\r\n";
+        s += "procedure p" + n + "( a:int32 );\r\nbegin p" + n + ";\r\n";
+        for (int k = 0; k < 6; ++k) {
+            s += "  mov( a, eax ); // ld\r\n"
+                 "  if( eax > 10 ) then\r\n"
+                 "    add( 1, eax );\r\n"
+                 "  endif;\r\n"
+                 "  mov( eax, c" + n + " );\r\n";
+        }
+        s += "end p" + n + ";\r\n";
+    }
+    return s;
+}
+
+const EditorBlockDefinition kDefs[] = {
+    {"method", "end", "-", "-", 2},       {"procedure", "end", "-", "-", 3},
+    {"if", "endif", "elseif", "else", 0}, {"while", "endwhile", "-", "-", 0},
+    {"record", "endrecord", "-", "-", 0}, {"#macro", "#endmacro", "-", "-", 2},
+    {"begin", "end", "-", "-", 1},        {"forever", "endfor", "-", "-", 0},
+    {"storage", "-", "-", "-", 18},       {"static", "-", "-", "-", 18},
+    {"const", "-", "-", "-", 18},         {"readonly", "-", "-", "-", 18},
+    {"var", "-", "-", "-", 16},           {"type", "-", "-", "-", 18},
+    {"val", "-", "-", "-", 16}};
+
+void SetUpCore(EditorCore& e, const std::string& text) {
+    e.BeginStreamIn(int64_t(text.size()));
+    for (size_t at = 0; at < text.size();) {
+        int32_t n = int32_t(std::min<size_t>(1 << 20, text.size() - at));
+        std::memcpy(e.StreamSpace(n), text.data() + at, size_t(n));
+        e.StreamCommit(n);
+        at += size_t(n);
+    }
+    e.EndStreamIn();
+    e.Syntax().classes.Set('.', kClassWordJoin);
+    e.Syntax().classes.Set('/', kClassDoubledComment);
+    e.Syntax().blockOpen = "/*";
+    e.Syntax().blockClose = "*/";
+    e.SyntaxChanged();
+    for (const auto& d : kDefs)
+        e.AddBlockDef(MakeBlockDef(d.start, d.end ? d.end : "", d.middle1 ? d.middle1 : "",
+                                   d.middle2 ? d.middle2 : "", d.flags));
+}
+
+const char* MemMem(const char* h, size_t n, const char* needle, size_t m) {
+    if (m == 0 || n < m) return nullptr;
+    const char* end = h + n - m + 1;
+    for (const char* p = h; p < end;) {
+        p = static_cast<const char*>(std::memchr(p, needle[0], size_t(end - p)));
+        if (!p) return nullptr;
+        if (std::memcmp(p, needle, m) == 0) return p;
+        ++p;
+    }
+    return nullptr;
+}
+
+DWORD CALLBACK ReadCallback(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* done) {
+    DWORD got = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(cookie), buf, DWORD(cb), &got, nullptr)) return 1;
+    *done = LONG(got);
+    return 0;
+}
+
+SIZE_T PrivateBytes() {
+    PROCESS_MEMORY_COUNTERS_EX pmc{};
+    pmc.cb = sizeof pmc;
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc);
+    return pmc.PrivateUsage;
+}
+
+LRESULT CALLBACK NullProc(HWND h, UINT msg, WPARAM w, LPARAM l) { return DefWindowProcA(h, msg, w, l); }
+
+HWND MakeEditor(HWND parent) {
+    HWND e = CreateWindowExA(0x200, kEditorClassName, "", 0x40002000 | WS_VISIBLE, 0, 0, 900, 700,
+                             parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+    LOGFONTA lf{};
+    lf.lfHeight = -13;
+    lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    std::strcpy(lf.lfFaceName, "Courier New");
+    HFONT f = CreateFontIndirectA(&lf);
+    EditorSetFonts(e, EditorFonts{f, f, f});
+    DeleteObject(f);
+    SendMessageA(e, kEditorSetCharClass, '.', kCharClassWordJoin);
+    SendMessageA(e, kEditorSetCharClass, '/', kCharClassDoubledComment);
+    EditorSetCommentBlock(e, "/*", "*/");
+    EditorAddKeywords(e, RGB(0, 0, 200) | kColourBold, "program static procedure begin end if then endif");
+    EditorAddKeywords(e, RGB(200, 0, 0), "mov add eax int32");
+    return e;
+}
+
+bool Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const size_t mb = argc > 1 ? size_t(std::atoi(argv[1])) : 100;
+    char tmp[MAX_PATH];
+    GetTempPathA(MAX_PATH, tmp);
+    const std::string path = std::string(tmp) + "tesk_code_editor_bench.hla";
+    std::printf("code editor benchmarks, %zu MB of HLA source\n", mb);
+
+    const std::string big = MakeSource(mb << 20);
+    {
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD w = 0;
+        WriteFile(h, big.data(), DWORD(big.size()), &w, nullptr);
+        CloseHandle(h);
+    }
+    const size_t bigLines = size_t(CountByte(big.data(), int32_t(big.size()), '\n')) + 1;
+    std::printf("file: %zu bytes, %zu lines\n\n", big.size(), bigLines);
+
+    // The control, in a window of its own.
+    char exe[MAX_PATH];
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string dir(exe);
+    dir = dir.substr(0, dir.find_last_of('\\'));
+    const std::string dll = dir.substr(0, dir.find_last_of('\\')) + "\\TESK\\Data\\RAEdit.dll";
+    if (!LoadLibraryA(dll.c_str())) {
+        std::printf("cannot load %s\n", dll.c_str());
+        return 1;
+    }
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = NullProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "CodeEditorBenchParent";
+    RegisterClassA(&wc);
+    HWND parent = CreateWindowExA(0, wc.lpszClassName, "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                  920, 740, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND editor = MakeEditor(parent);
+    Pump();
+
+    // --- Load: stream in vs a plain read.
+    std::vector<char> plain;
+    const double readTime = Median(3, [&] {
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        LARGE_INTEGER size;
+        GetFileSizeEx(h, &size);
+        std::vector<char>().swap(plain);
+        plain.resize(size_t(size.QuadPart));
+        DWORD got = 0;
+        ReadFile(h, plain.data(), DWORD(plain.size()), &got, nullptr);
+        CloseHandle(h);
+    });
+    std::vector<char>().swap(plain);
+    SIZE_T memBefore = 0, memAfter = 0;
+    const double loadTime = Median(3, [&] {
+        EditorSetText(editor, "");
+        memBefore = PrivateBytes();
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        EDITSTREAM es{reinterpret_cast<DWORD_PTR>(h), 0, ReadCallback};
+        EditorStreamIn(editor, es);
+        CloseHandle(h);
+        memAfter = PrivateBytes();
+    });
+    Report("stream in (whole file)", loadTime * 1e3, "ms", readTime * 1e3, "plain ReadFile", "<= 2.5");
+    std::printf("%-34s %10.3f bytes per text byte (process private bytes)        | target <= 2.2\n",
+                "memory after load", double(memAfter - memBefore) / double(big.size()));
+
+    // Scrolling to the end of the 100 MB text and painting it (comment states for every line).
+    {
+        SetFocus(editor);
+        double t0 = Now();
+        EditorSetSelection(editor, EditorTextLength(editor), EditorTextLength(editor));
+        EditorScrollCaret(editor);
+        UpdateWindow(reinterpret_cast<const EditorStateRecord*>(GetWindowLongA(editor, 0))->textArea);
+        const double jump = Now() - t0;
+        t0 = Now();
+        EditorReplaceSelection(editor, "x", true);
+        UpdateWindow(reinterpret_cast<const EditorStateRecord*>(GetWindowLongA(editor, 0))->textArea);
+        const double type = Now() - t0;
+        std::printf("%-34s %10.3f ms  (first time: comment states of every line)\n", "jump to end and paint", jump * 1e3);
+        std::printf("%-34s %10.3f ms\n", "keystroke at the end, painted", type * 1e3);
+        t0 = Now();
+        EditorSetSelection(editor, 10, 10);
+        EditorScrollCaret(editor);
+        UpdateWindow(reinterpret_cast<const EditorStateRecord*>(GetWindowLongA(editor, 0))->textArea);
+        EditorReplaceSelection(editor, "x", true);
+        UpdateWindow(reinterpret_cast<const EditorStateRecord*>(GetWindowLongA(editor, 0))->textArea);
+        std::printf("%-34s %10.3f ms  (moves the gap across the text)\n", "back to the top, type, paint",
+                    (Now() - t0) * 1e3);
+    }
+    EditorSetText(editor, "");
+
+    // --- The model in-process: index memory, lookups, find.
+    {
+        EditorCore core;
+        SetUpCore(core, big);
+        const TextModel& t = core.Text();
+        std::printf("%-34s %10.3f bytes per line                                  | target <= 4.5\n",
+                    "line index", double(t.IndexMemoryBytes()) / double(t.LineCount()));
+        std::printf("%-34s %10.3f bytes per text byte (text, index, line marks)    | target <= 2.2\n",
+                    "model memory",
+                    double(t.TextMemoryBytes() + t.IndexMemoryBytes() + core.Marks().MemoryBytes()) /
+                        double(big.size()));
+
+        std::vector<int32_t> starts;
+        starts.reserve(bigLines);
+        starts.push_back(0);
+        for (size_t i = 0; i < big.size(); ++i)
+            if (big[i] == '\n') starts.push_back(int32_t(i + 1));
+        std::mt19937 rng(7);
+        const int kLookups = 1000000;
+        std::vector<int32_t> positions(kLookups), lines(kLookups);
+        for (int i = 0; i < kLookups; ++i) {
+            positions[size_t(i)] = int32_t(rng() % big.size());
+            lines[size_t(i)] = int32_t(rng() % starts.size());
+        }
+        volatile int64_t sink = 0;
+        const double lfc = Median(3, [&] {
+            int64_t s = 0;
+            for (int32_t p : positions) s += t.LineFromPosition(p);
+            sink = sink + s;
+        });
+        const double lfcBase = Median(3, [&] {
+            int64_t s = 0;
+            for (int32_t p : positions) s += std::upper_bound(starts.begin(), starts.end(), p) - starts.begin() - 1;
+            sink = sink + s;
+        });
+        Report("line from character", lfc / kLookups * 1e9, "ns", lfcBase / kLookups * 1e9,
+               "binary search of an array", "<= 500 ns");
+        const double fcl = Median(3, [&] {
+            int64_t s = 0;
+            for (int32_t l : lines) s += t.LineStart(l);
+            sink = sink + s;
+        });
+        const double fclBase = Median(3, [&] {
+            int64_t s = 0;
+            for (int32_t l : lines) s += starts[size_t(l)];
+            sink = sink + s;
+        });
+        Report("first character of a line", fcl / kLookups * 1e9, "ns", fclBase / kLookups * 1e9,
+               "array element", "<= 60 ns");
+
+        // Find: a word that is not there, so the whole text is read.
+        core.SetCaret(int32_t(big.size() / 2)); // the gap in the middle, as after editing there
+        core.TypeChar('x');
+        core.Backspace();
+        const char* needle = "qzxv_absent";
+        const double findCase = Median(3, [&] { sink = sink + core.Find(needle, 0, -1, kFindDown | kFindMatchCase); });
+        const double findFold = Median(3, [&] { sink = sink + core.Find("QZXV_Absent", 0, -1, kFindDown); });
+        const double findUp = Median(3, [&] { sink = sink + core.Find(needle, -1, 0, kFindMatchCase); });
+        const double memmemTime = Median(3, [&] {
+            sink = sink + (MemMem(big.data(), big.size(), needle, std::strlen(needle)) != nullptr);
+        });
+        const double mbs = double(big.size()) / (1 << 20);
+        Report("find, match case (MB/s)", mbs / findCase, "", mbs / memmemTime, "memmem", ">= 1.0");
+        Report("find, any case (MB/s)", mbs / findFold, "", mbs / memmemTime, "memmem", ">= 0.5");
+        Report("find up, match case (MB/s)", mbs / findUp, "", mbs / memmemTime, "memmem", "");
+    }
+
+    // --- A 1 M-line document: typing, fold all, bookmarks.
+    const double sendTime = [&] {
+        const int n = 20000;
+        double a = Now();
+        for (int i = 0; i < n; ++i) SendMessageA(parent, WM_NULL, 0, 0);
+        return (Now() - a) / n;
+    }();
+    {
+        const std::string text = MakeSource(27 << 20); // about a million lines
+        EditorCore core;
+        SetUpCore(core, text);
+        core.RescanBlocks();
+        std::printf("\n1 M-line document: %d lines\n", core.LineCount());
+        std::mt19937 rng(11);
+        std::vector<double> samples;
+        for (int place = 0; place < 50; ++place) {
+            const int32_t line = int32_t(rng() % uint32_t(core.LineCount()));
+            core.SetCaret(core.Text().LineEnd(line));
+            for (int k = 0; k < 200; ++k) {
+                const double a = Now();
+                core.TypeChar(char('a' + k % 26));
+                samples.push_back(Now() - a);
+            }
+        }
+        std::sort(samples.begin(), samples.end());
+        Report("typing a character, p50", samples[samples.size() / 2] * 1e6, "us", sendTime * 1e6,
+               "one SendMessage", "");
+        Report("typing a character, p99", samples[samples.size() * 99 / 100] * 1e6, "us", sendTime * 1e6,
+               "one SendMessage", "<= 2 us");
+
+        const double countTime = Median(3, [&] {
+            volatile int32_t n = CountByte(text.data(), int32_t(text.size()), '\n');
+            (void)n;
+        });
+        double foldTime = 0;
+        for (int run = 0; run < 3; ++run) {
+            core.UnfoldAll();
+            const double a = Now();
+            core.FoldAll();
+            foldTime = run == 0 ? Now() - a : std::min(foldTime, Now() - a);
+        }
+        Report("fold all", foldTime * 1e3, "ms", countTime * 1e3, "line count (memchr)", "<= 100 ms");
+        core.UnfoldAll();
+
+        for (int i = 0; i < 1000; ++i) core.SetMarker(int32_t(rng() % uint32_t(core.LineCount())), code_editor::kMarkerBookmark);
+        const int n = 100000;
+        volatile int32_t sink = 0;
+        double a = Now();
+        for (int i = 0; i < n; ++i) sink = sink + core.NextMarker(int32_t(rng() % uint32_t(core.LineCount())), code_editor::kMarkerBookmark);
+        const double next = (Now() - a) / n;
+        a = Now();
+        for (int i = 0; i < n; ++i) sink = sink + core.PreviousMarker(int32_t(rng() % uint32_t(core.LineCount())), code_editor::kMarkerBookmark);
+        const double prev = (Now() - a) / n;
+        Report("next bookmark", next * 1e6, "us", sendTime * 1e6, "one SendMessage", "<= 50 us");
+        Report("previous bookmark", prev * 1e6, "us", sendTime * 1e6, "one SendMessage", "<= 50 us");
+
+        // --- Painting one screen of it, against a harness drawing the same runs directly.
+        EditorSetText(editor, text.c_str());
+        HWND area = reinterpret_cast<const EditorStateRecord*>(GetWindowLongA(editor, 0))->textArea;
+        RECT rc;
+        GetClientRect(area, &rc);
+        const int screens = 40;
+        std::vector<int> tops;
+        for (int i = 0; i < screens; ++i) tops.push_back(int(rng() % uint32_t(core.LineCount() - 100)));
+        double paintTime = 0;
+        for (int top : tops) {
+            SendMessageA(editor, EM_LINESCROLL, 0, top - SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0));
+            UpdateWindow(area);
+            InvalidateRect(area, nullptr, FALSE);
+            const double b = Now();
+            UpdateWindow(area);
+            paintTime += Now() - b;
+        }
+        paintTime /= screens;
+
+        // The harness: the same lines, runs found beforehand, one ExtTextOut per colour run.
+        HDC wdc = GetDC(area);
+        HDC mdc = CreateCompatibleDC(wdc);
+        HBITMAP bmp = CreateCompatibleBitmap(wdc, rc.right, rc.bottom);
+        HGDIOBJ oldBmp = SelectObject(mdc, bmp);
+        LOGFONTA lf{};
+        lf.lfHeight = -13;
+        lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+        std::strcpy(lf.lfFaceName, "Courier New");
+        HFONT font = CreateFontIndirectA(&lf);
+        HGDIOBJ oldFont = SelectObject(mdc, font);
+        TEXTMETRICA tm;
+        GetTextMetricsA(mdc, &tm);
+        const int lh = tm.tmHeight, cw = tm.tmAveCharWidth;
+        const int rows = rc.bottom / lh + 1;
+        struct Line {
+            std::string text;
+            std::vector<StyleRun> runs;
+        };
+        std::vector<std::vector<Line>> prepared;
+        for (int top : tops) {
+            std::vector<Line> screen;
+            for (int r = 0; r < rows && top + r < core.LineCount(); ++r) {
+                Line l;
+                l.text = core.Text().LineText(top + r);
+                ScanLine(core.Syntax(), l.text.data(), int32_t(l.text.size()), core.CommentOpenAt(top + r), &l.runs);
+                screen.push_back(std::move(l));
+            }
+            prepared.push_back(std::move(screen));
+        }
+        SetBkMode(mdc, TRANSPARENT);
+        const COLORREF colours[] = {RGB(0, 0, 0), RGB(0, 128, 0), RGB(163, 21, 21), RGB(128, 0, 128),
+                                    RGB(9, 134, 88), RGB(200, 0, 0), 0};
+        double harness = 0;
+        for (const auto& screen : prepared) {
+            const double b = Now();
+            for (size_t r = 0; r < screen.size(); ++r) {
+                const int y = int(r) * lh;
+                RECT line{0, y, rc.right, y + lh};
+                SetBkColor(mdc, RGB(255, 255, 255));
+                ExtTextOutA(mdc, 0, 0, ETO_OPAQUE, &line, nullptr, 0, nullptr);
+                for (const StyleRun& run : screen[r].runs) {
+                    if (run.kind == TokenKind::Blank) continue;
+                    SetTextColor(mdc, colours[int(run.kind)]);
+                    ExtTextOutA(mdc, 20 + run.start * cw, y, 0, nullptr, screen[r].text.data() + run.start,
+                                UINT(run.length), nullptr);
+                }
+            }
+            BitBlt(wdc, 0, 0, rc.right, rc.bottom, mdc, 0, 0, SRCCOPY);
+            GdiFlush();
+            harness += Now() - b;
+        }
+        harness /= screens;
+        SelectObject(mdc, oldFont);
+        SelectObject(mdc, oldBmp);
+        DeleteObject(font);
+        DeleteObject(bmp);
+        DeleteDC(mdc);
+        ReleaseDC(area, wdc);
+        Report("paint one screen", paintTime * 1e3, "ms", harness * 1e3, "ExtTextOut per run", "<= 1.3");
+    }
+
+    // --- A 1 MB single line: a keystroke, painted.
+    {
+        std::string line(1 << 20, 'a');
+        for (size_t i = 0; i < line.size(); i += 7) line[i] = ' ';
+        auto keystroke = [&](const std::string& text) {
+            EditorSetText(editor, text.c_str());
+            HWND area = reinterpret_cast<const EditorStateRecord*>(GetWindowLongA(editor, 0))->textArea;
+            SetFocus(editor);
+            EditorSetSelection(editor, int(text.size()), int(text.size()));
+            EditorScrollCaret(editor);
+            UpdateWindow(area);
+            std::vector<double> t;
+            for (int i = 0; i < 20; ++i) {
+                const double a = Now();
+                SendMessageA(area, WM_CHAR, 'x', 1);
+                UpdateWindow(area);
+                t.push_back(Now() - a);
+            }
+            std::sort(t.begin(), t.end());
+            return t[t.size() / 2];
+        };
+        const double longLine = keystroke(line);
+        const double shortLine = keystroke("short line");
+        Report("keystroke on a 1 MB line", longLine * 1e3, "ms", shortLine * 1e3, "on a short line", "<= 16 ms");
+    }
+    DestroyWindow(parent);
+    DeleteFileA(path.c_str());
+    return 0;
+}
