@@ -13,10 +13,10 @@ cmake --build "$TESK_WIN_BUILD" -j "$(tesk_jobs)"
 set +e
 
 status=0
-(cd "$TESK_HOST_BUILD" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(tesk_jobs)") || status=1
+(cd "$TESK_HOST_BUILD" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(tesk_jobs)" </dev/null) || status=1
 
 TESK_FORCE_XVFB=1 tesk_start_xvfb
 tesk_start_wine
 trap 'tesk_stop_wine; tesk_stop_xvfb' EXIT
-(cd "$TESK_WIN_BUILD" && ctest --output-on-failure -j "$(tesk_jobs)") || status=1
+(cd "$TESK_WIN_BUILD" && ctest --output-on-failure -j "$(tesk_jobs)" </dev/null) || status=1
 exit $status

@@ -151,8 +151,12 @@ TEST_F(ConsoleBuildTest, AMissingProjectIsNoSuccess) {
     o.timeoutMs = 60000;
     test::ChildResult r = RunChild(o);
     EXPECT_FALSE(r.timedOut);
-    // The loader's box (shown only where Wine has a display).
-    for (const std::string& title : r.boxTitles) EXPECT_EQ(title, "File Open Failure");
+    // A bare name is looked for under the projects root; the loader's box says so (it is
+    // shown only where Wine has a display).
+    for (size_t i = 0; i < r.boxTitles.size(); ++i) {
+        EXPECT_EQ(r.boxTitles[i], "TESK WARNING");
+        EXPECT_EQ(r.boxTexts[i].rfind("Project file not found :nothere.hpr", 0), 0u) << r.boxTexts[i];
+    }
     EXPECT_EQ(r.exitCode, 1u);
     EXPECT_TRUE(tools_.Runs().empty());
 }
