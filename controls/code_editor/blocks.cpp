@@ -1,6 +1,7 @@
 #include "controls/code_editor/blocks.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tesk::code_editor {
 
@@ -29,6 +30,13 @@ bool ContainsLower(const char* p, int32_t n, std::string_view lowerNeedle) {
         if (k == m) return true;
     }
     return false;
+}
+
+// Up to the first 8 bytes of a word as one number.
+uint64_t Head(const char* s, size_t n) {
+    uint64_t h = 0;
+    std::memcpy(&h, s, std::min<size_t>(n, 8));
+    return h;
 }
 
 } // namespace
@@ -74,41 +82,93 @@ bool BlockFinder::ClosesOnSameLine(const char* p, int32_t n, int32_t from,
     return false;
 }
 
+void BlockWords::Build(const std::vector<BlockDef>& defs) {
+    for (uint32_t& b : firstAndLength) b = 0;
+    words.clear();
+    auto note = [&](const std::string& w, int32_t def, bool start) {
+        if (w.empty() || w.size() > 32) return;
+        firstAndLength[static_cast<unsigned char>(w[0])] |= 1u << (w.size() - 1);
+        words.push_back(Word{Head(w.data(), w.size()), uint32_t(w.size()), def, start});
+    };
+    for (size_t d = 0; d < defs.size(); ++d) {
+        note(defs[d].start, int32_t(d), true);
+        note(defs[d].end, int32_t(d), false);
+    }
+}
+
 BlockFinder::LineHead BlockFinder::Analyse(int32_t line) const {
     LineHead h;
     if (line < 0 || line >= text_.LineCount()) return h;
     const int32_t start = text_.LineStart(line);
-    const int32_t n = std::min(text_.LineEnd(line) - start, kHeadBytes);
-    char buf[kHeadBytes];
-    text_.GetRange(buf, start, n);
-    int32_t i = 0;
-    while (i < n && (buf[i] == ' ' || buf[i] == '\t' || classes_.IsBlank(buf[i]))) ++i;
-    if (i == n) return h;
-    h.blank = false;
-    int32_t j = i;
-    while (j < n && classes_.IsWord(buf[j])) ++j;
-    if (j == i || j - i > 64) return h;
-    h.word = Lowered(std::string_view(buf + i, size_t(j - i)));
-    int32_t k = j;
-    while (k < n && (buf[k] == ' ' || buf[k] == '\t')) ++k;
-    int32_t m = k;
-    while (m < n && (classes_.IsWord(buf[m]) || buf[m] == '.')) ++m; // class.method
-    if (m > k) {
-        std::string_view name(buf + k, size_t(m - k));
-        size_t dot = name.rfind('.');
-        if (dot != std::string_view::npos) name = name.substr(dot + 1);
-        h.name = Lowered(name);
+    const int32_t length = text_.LineEnd(line) - start;
+    // The head first: the first word and its name fit in it; the rest only when needed.
+    constexpr int32_t kHead = 160;
+    char copy[kHead];
+    int32_t n = std::min(length, kHead);
+    const char* head = text_.PointerIfContiguous(start, n);
+    if (!head) {
+        text_.GetRange(copy, start, n);
+        head = copy;
     }
+    int32_t i = 0;
+    while (i < n && (head[i] == ' ' || head[i] == '\t' || classes_.IsBlank(head[i]))) ++i;
+    if (i == n) {
+        h.blank = n == length;
+        return h;
+    }
+    h.blank = false;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+    const uint32_t lengths = words_.firstAndLength[static_cast<unsigned char>(lower(head[i]))];
+    if (lengths == 0) return h;
+    int32_t j = i;
+    while (j < n && classes_.IsWord(head[j])) ++j;
+    if (j == i || j - i > 32 || !(lengths & (1u << (j - i - 1)))) return h;
+    for (int32_t k = i; k < j; ++k) h.word[k - i] = lower(head[k]);
+    h.wordLength = uint8_t(j - i);
+    const std::string_view word = h.Word();
+    const uint64_t wordHead = Head(word.data(), word.size());
+    bool known = false;
+    for (const BlockWords::Word& w : words_.words) {
+        if (w.head != wordHead || w.length != word.size()) continue;
+        const std::string& full = w.start ? defs_[size_t(w.def)].start : defs_[size_t(w.def)].end;
+        if (w.length > 8 && full != word) continue;
+        known = true;
+        if (!w.start) h.endWord = true;
+    }
+    if (!known) return h;
+    int32_t k = j;
+    while (k < n && (head[k] == ' ' || head[k] == '\t')) ++k;
+    int32_t m = k;
+    while (m < n && (classes_.IsWord(head[m]) || head[m] == '.')) ++m; // class.method
+    std::string_view name(head + k, size_t(m - k));
+    const size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos) name = name.substr(dot + 1);
+    if (name.size() < sizeof h.name) {
+        for (size_t q = 0; q < name.size(); ++q) h.name[q] = lower(name[q]);
+        h.nameLength = uint8_t(name.size());
+    }
+    // Whether the line closes what it opens needs all of it (up to a limit).
+    std::string full;
+    const char* p = head;
+    int32_t pn = n;
     for (size_t d = 0; d < defs_.size(); ++d) {
         const BlockDef& def = defs_[d];
-        if (!def.end.empty() && def.end == h.word) h.endWord = true;
-        if (def.start != h.word) continue;
+        if (def.start != word) continue;
         h.startWord = true;
         if (h.opens >= 0) continue;
-        if (ClosesOnSameLine(buf, n, j, def)) continue;
+        if (length > n && (!def.end.empty() || def.named) && pn == n) {
+            pn = std::min(length, kHeadBytes);
+            p = text_.PointerIfContiguous(start, pn);
+            if (!p) {
+                full.resize(size_t(pn));
+                text_.GetRange(full.data(), start, pn);
+                p = full.data();
+            }
+        }
+        if (ClosesOnSameLine(p, pn, j, def)) continue;
         // A forward or external declaration of a routine has no body.
-        if (def.named && (ContainsLower(buf + j, n - j, "@forward") ||
-                          ContainsLower(buf + j, n - j, "@external")))
+        if (def.named && (ContainsLower(p + j, pn - j, "@forward") ||
+                          ContainsLower(p + j, pn - j, "@external")))
             continue;
         h.opens = int32_t(d);
     }
@@ -122,17 +182,17 @@ bool BlockFinder::Opens(int32_t line, std::string_view startWord) const {
 
 bool BlockFinder::BelongsToRoutine(int32_t line, const BlockDef& def) const {
     LineHead h = Analyse(line);
-    if (h.name.empty() || h.word != def.start) return false;
+    if (h.Name().empty() || h.Word() != def.start) return false;
     const int32_t floor = std::max(0, line - kRoutineLookBack);
     for (int32_t l = line - 1; l >= floor; --l) {
         LineHead p = Analyse(l);
-        if (p.word.empty()) continue;
+        if (p.Word().empty()) continue;
         if (p.opens >= 0) {
             const BlockDef& d = defs_[size_t(p.opens)];
-            if (d.named && d.start != def.start && d.end == def.end && p.name == h.name)
+            if (d.named && d.start != def.start && d.end == def.end && p.Name() == h.Name())
                 return true;
         }
-        if (p.endWord && p.word == def.end && p.name == h.name) return false;
+        if (p.endWord && p.Word() == def.end && p.Name() == h.Name()) return false;
     }
     return false;
 }
@@ -158,9 +218,9 @@ int32_t BlockFinder::LastNonBlankBefore(int32_t line, int32_t floor) const {
 
 void BlockFinder::Step(int32_t line, std::vector<Open>& stack,
                        const std::function<void(int32_t, int32_t, int32_t)>& closed,
-                       const std::function<void(int32_t)>* opened) const {
+                       const std::function<void(int32_t, int32_t)>* opened) const {
     LineHead h = Analyse(line);
-    if (h.word.empty() || (!h.startWord && !h.endWord)) return;
+    if (!h.startWord && !h.endWord) return;
     auto closeSection = [&](const Open& o) {
         int32_t last = LastNonBlankBefore(line, o.line);
         if (last > o.line) closed(o.line, last, o.def);
@@ -169,9 +229,9 @@ void BlockFinder::Step(int32_t line, std::vector<Open>& stack,
         int32_t found = -1;
         for (int32_t k = int32_t(stack.size()) - 1; k >= 0; --k) {
             const BlockDef& d = defs_[size_t(stack[size_t(k)].def)];
-            if (d.end != h.word) continue;
+            if (d.end != h.Word()) continue;
             const std::string& n = stack[size_t(k)].name;
-            if (d.named && !n.empty() && !h.name.empty() && n != h.name) continue;
+            if (d.named && !n.empty() && !h.Name().empty() && n != h.Name()) continue;
             found = k;
             break;
         }
@@ -192,22 +252,22 @@ void BlockFinder::Step(int32_t line, std::vector<Open>& stack,
     }
     if (h.opens >= 0) {
         const BlockDef& d = defs_[size_t(h.opens)];
-        if ((d.flags & kBlockAskBeforeMarking) && d.named && !h.name.empty()) {
+        if ((d.flags & kBlockAskBeforeMarking) && d.named && !h.Name().empty()) {
             for (const Open& o : stack) {
                 const BlockDef& od = defs_[size_t(o.def)];
-                if (od.named && od.start != d.start && od.end == d.end && o.name == h.name)
+                if (od.named && od.start != d.start && od.end == d.end && o.name == h.Name())
                     return; // the body of that routine, not a block of its own
             }
         }
-        stack.push_back(Open{line, h.opens, h.name});
-        if (opened) (*opened)(line);
+        stack.push_back(Open{line, h.opens, std::string(h.Name())});
+        if (opened) (*opened)(line, h.opens);
     }
 }
 
 int32_t BlockFinder::FindEnd(int32_t line) const {
     LineHead h = Analyse(line);
     if (h.opens < 0) return -1;
-    std::vector<Open> stack{Open{line, h.opens, h.name}};
+    std::vector<Open> stack{Open{line, h.opens, std::string(h.Name())}};
     int32_t result = -1;
     const int32_t lines = text_.LineCount();
     for (int32_t l = line + 1; l < lines; ++l) {
@@ -224,25 +284,40 @@ int32_t BlockFinder::FindEnd(int32_t line) const {
 }
 
 void BlockFinder::ForEachBlock(const std::function<void(int32_t, int32_t, int32_t)>& f) const {
+    // Blocks are noted in the order they open (so by start line, no sorting) and get their end
+    // when they close; those that never close are left out.
     struct Found {
         int32_t start, end, def;
     };
     std::vector<Found> found;
     std::vector<Open> stack;
-    auto collect = [&](int32_t s, int32_t e, int32_t d) { found.push_back(Found{s, e, d}); };
+    const std::function<void(int32_t, int32_t)> opened = [&](int32_t line, int32_t def) {
+        found.push_back(Found{line, -1, def});
+    };
+    const std::function<void(int32_t, int32_t, int32_t)> closed = [&](int32_t s, int32_t e, int32_t) {
+        // Usually one of the last opened: look there first.
+        for (size_t k = found.size(), tries = 0; k > 0 && tries < 8; --k, ++tries) {
+            if (found[k - 1].start == s) {
+                found[k - 1].end = e;
+                return;
+            }
+        }
+        auto it = std::lower_bound(found.begin(), found.end(), s,
+                                   [](const Found& b, int32_t l) { return b.start < l; });
+        if (it != found.end() && it->start == s) it->end = e;
+    };
     const int32_t lines = text_.LineCount();
-    for (int32_t l = 0; l < lines; ++l) Step(l, stack, collect);
+    for (int32_t l = 0; l < lines; ++l) Step(l, stack, closed, &opened);
     for (const Open& o : stack) {
         if (!defs_[size_t(o.def)].end.empty()) continue;
         int32_t last = LastNonBlankBefore(lines, o.line);
-        if (last > o.line) collect(o.line, last, o.def);
+        if (last > o.line) closed(o.line, last, o.def);
     }
-    std::sort(found.begin(), found.end(),
-              [](const Found& a, const Found& b) { return a.start < b.start; });
-    for (const Found& b : found) f(b.start, b.end, b.def);
+    for (const Found& b : found)
+        if (b.end > b.start) f(b.start, b.end, b.def);
 }
 
-void BlockFinder::ForEachOpener(const std::function<void(int32_t)>& f) const {
+void BlockFinder::ForEachOpener(const std::function<void(int32_t, int32_t)>& f) const {
     std::vector<Open> stack;
     const std::function<void(int32_t, int32_t, int32_t)> ignore = [](int32_t, int32_t, int32_t) {};
     const int32_t lines = text_.LineCount();

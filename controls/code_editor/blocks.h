@@ -36,20 +36,39 @@ struct BlockDef {
 BlockDef MakeBlockDef(std::string_view start, std::string_view end, std::string_view middle1,
                       std::string_view middle2, uint32_t flags);
 
+// The start and end words of the definitions, prepared once for quick tests of line heads.
+struct BlockWords {
+    void Build(const std::vector<BlockDef>& defs);
+    // Bit n set: some word begins with this character and has n + 1 letters. Most lines stop
+    // at this test.
+    uint32_t firstAndLength[256] = {};
+    struct Word {
+        uint64_t head; // up to the first 8 letters
+        uint32_t length;
+        int32_t def;
+        bool start;
+    };
+    std::vector<Word> words;
+};
+
 class BlockFinder {
 public:
     BlockFinder(const TextModel& text, const CharClasses& classes,
-                const std::vector<BlockDef>& defs)
-        : text_(text), classes_(classes), defs_(defs) {}
+                const std::vector<BlockDef>& defs, const BlockWords& words)
+        : text_(text), classes_(classes), defs_(defs), words_(words) {}
 
     // What the head of a line says.
     struct LineHead {
         int32_t opens = -1;     // the definition the line opens, or -1
         bool startWord = false; // the first word is some start word (opening or not)
         bool endWord = false;   // the first word is some definition's end word
-        std::string word;       // the first word, lower case
-        std::string name;       // the name after it, lower case
         bool blank = true;      // nothing but blanks
+        uint8_t wordLength = 0;
+        uint8_t nameLength = 0;
+        char word[64];          // the first word, lower case (only when it may matter)
+        char name[64];          // the name after it, lower case
+        std::string_view Word() const { return std::string_view(word, wordLength); }
+        std::string_view Name() const { return std::string_view(name, nameLength); }
     };
     LineHead Analyse(int32_t line) const;
 
@@ -67,8 +86,8 @@ public:
     int32_t FindEnd(int32_t line) const;
     // Every block of the text, in order of its start line: start, end, definition.
     void ForEachBlock(const std::function<void(int32_t, int32_t, int32_t)>& f) const;
-    // Every line that opens a block to be marked, in order.
-    void ForEachOpener(const std::function<void(int32_t)>& f) const;
+    // Every line that opens a block to be marked, in order, with its definition.
+    void ForEachOpener(const std::function<void(int32_t, int32_t)>& f) const;
 
 private:
     struct Open {
@@ -79,13 +98,14 @@ private:
     // One line of the scan: closes and opens blocks on the stack, reporting closed ones.
     void Step(int32_t line, std::vector<Open>& stack,
               const std::function<void(int32_t, int32_t, int32_t)>& closed,
-              const std::function<void(int32_t)>* opened = nullptr) const;
+              const std::function<void(int32_t, int32_t)>* opened = nullptr) const;
     int32_t LastNonBlankBefore(int32_t line, int32_t floor) const;
     bool ClosesOnSameLine(const char* p, int32_t n, int32_t from, const BlockDef& d) const;
 
     const TextModel& text_;
     const CharClasses& classes_;
     const std::vector<BlockDef>& defs_;
+    const BlockWords& words_;
 };
 
 } // namespace tesk::code_editor

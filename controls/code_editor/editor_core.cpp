@@ -9,12 +9,16 @@ namespace {
 constexpr int32_t kMarkerUpdateLines = 2000;
 } // namespace
 
-EditorCore::EditorCore() { syntax_.keywords = &keywords_; }
+EditorCore::EditorCore() {
+    syntax_.keywords = &keywords_;
+    stateChars_.Prepare(syntax_);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Whole text
 
 void EditorCore::WholeTextReplaced() {
+    ++version_;
     marks_.Reset(text_.LineCount());
     undo_.Clear();
     undo_.MarkSavePoint();
@@ -173,6 +177,7 @@ void EditorCore::ApplyDelete(int32_t pos, int32_t len, int32_t& firstLine, int32
     const int32_t line = LineOf(pos);
     const bool atStart = pos == text_.LineStart(line);
     const bool endsWithBreak = text_.CharAt(pos + len - 1) == '\n';
+    ++version_;
     LineChange ch = text_.Delete(pos, len);
     if (ch.linesRemoved > 0)
         marks_.LinesRemoved(atStart && endsWithBreak ? line : line + 1, ch.linesRemoved);
@@ -185,6 +190,7 @@ void EditorCore::ApplyInsert(int32_t pos, std::string_view s, int32_t& firstLine
     const int32_t line = LineOf(pos);
     const bool atStart = pos == text_.LineStart(line);
     const bool endsWithBreak = s.back() == '\n';
+    ++version_;
     LineChange ch = text_.Insert(pos, s.data(), int32_t(s.size()));
     // Text that ends in a line break, put at a line start, pushes the old line (and its marks)
     // down.
@@ -452,18 +458,19 @@ void EditorCore::SetModified(bool on) {
 // Syntax and comment states
 
 void EditorCore::SyntaxChanged() {
+    stateChars_.Prepare(syntax_);
     commentValid_ = 0;
     damage_.all = true;
 }
 
 namespace {
-bool ScanStored(const TextModel& text, const SyntaxSettings& s, int32_t line, bool state,
-                std::string& scratch) {
+bool ScanStored(const TextModel& text, const SyntaxSettings& s, const StateChars& chars,
+                int32_t line, bool state, std::string& scratch) {
     const int32_t start = text.LineStart(line);
     const int32_t n = text.LineEnd(line) - start;
     scratch.resize(size_t(n));
     if (n > 0) text.GetRange(scratch.data(), start, n);
-    return ScanLine(s, scratch.data(), n, state, nullptr);
+    return ScanCommentState(s, chars, scratch.data(), n, state);
 }
 } // namespace
 
@@ -478,7 +485,7 @@ bool EditorCore::CommentOpenAt(int32_t line) {
     std::string scratch;
     bool state = marks_.CommentOpen(commentValid_ - 1);
     for (int32_t l = commentValid_ - 1; l < line; ++l) {
-        state = ScanStored(text_, syntax_, l, state, scratch);
+        state = ScanStored(text_, syntax_, stateChars_, l, state, scratch);
         marks_.SetCommentOpen(l + 1, state);
     }
     commentValid_ = line + 1;
@@ -492,7 +499,7 @@ void EditorCore::UpdateCommentStates(int32_t firstLine, int32_t lastLine, int32_
     bool state = firstLine == 0 ? false : marks_.CommentOpen(firstLine);
     if (firstLine == 0) marks_.SetCommentOpen(0, false);
     for (int32_t l = firstLine; l <= lastLine; ++l) {
-        state = ScanStored(text_, syntax_, l, state, scratch);
+        state = ScanStored(text_, syntax_, stateChars_, l, state, scratch);
         if (l + 1 <= lastLine) marks_.SetCommentOpen(l + 1, state);
     }
     const int32_t next = lastLine + 1;
@@ -516,11 +523,13 @@ void EditorCore::UpdateCommentStates(int32_t firstLine, int32_t lastLine, int32_
 
 void EditorCore::ClearBlockDefs() {
     defs_.clear();
+    blockWords_.Build(defs_);
     blockScanPending_ = false;
 }
 
 void EditorCore::AddBlockDef(BlockDef d) {
     defs_.push_back(std::move(d));
+    blockWords_.Build(defs_);
     blockScanPending_ = true;
 }
 
@@ -550,13 +559,13 @@ void EditorCore::RescanBlocks() {
     blockScanPending_ = false;
     damage_.all = true;
     if (defs_.empty()) return;
-    std::vector<char> opener(size_t(LineCount()), 0);
-    Blocks().ForEachOpener([&](int32_t line) { opener[size_t(line)] = 1; });
+    // The definition each line opens, plus one (0: none).
+    std::vector<uint8_t> opener(size_t(LineCount()), 0);
+    Blocks().ForEachOpener([&](int32_t line, int32_t def) { opener[size_t(line)] = uint8_t(def + 1); });
     for (int32_t l = 0; l < LineCount(); ++l) {
         const int m = marks_.Marker(l);
         if (opener[size_t(l)]) {
-            const int32_t def = Blocks().Analyse(l).opens;
-            const uint32_t flags = def >= 0 ? defs_[size_t(def)].flags : 0;
+            const uint32_t flags = defs_[size_t(opener[size_t(l)] - 1)].flags;
             if (m != kMarkerBookmark)
                 marks_.SetMarker(l, marks_.FoldAt(l) ? kMarkerFoldedBlock : kMarkerOpenBlock);
             marks_.SetDivider(l, flags & kBlockDivider);

@@ -124,7 +124,7 @@ public:
     void EnsureBlocksScanned() {
         if (blockScanPending_) RescanBlocks();
     }
-    BlockFinder Blocks() const { return BlockFinder(text_, syntax_.classes, defs_); }
+    BlockFinder Blocks() const { return BlockFinder(text_, syntax_.classes, defs_, blockWords_); }
     int32_t OpensBlock(int32_t line, std::string_view startWord) const;
     bool BelongsToRoutine(int32_t line, const BlockDef& d) const;
     int Marker(int32_t line);
@@ -146,6 +146,8 @@ public:
     int32_t Find(std::string_view needle, int32_t from, int32_t to, uint32_t flags) const;
 
     Damage TakeDamage() { return std::exchange(damage_, Damage{}); }
+    // Changes with every edit of the text: caches keyed on it stay valid until it moves.
+    uint32_t Version() const { return version_; }
     const Damage& PeekDamage() const { return damage_; }
 
 private:
@@ -164,13 +166,16 @@ private:
     UndoLog undo_;
     LineMarks marks_;
     SyntaxSettings syntax_;
+    StateChars stateChars_;
     KeywordTable keywords_;
     std::vector<BlockDef> defs_;
+    BlockWords blockWords_;
     bool blockScanPending_ = false;
     int32_t anchor_ = 0;
     int32_t caret_ = 0;
     bool modified_ = false;
     int32_t commentValid_ = 0; // lines [0, commentValid_) have a known comment state
+    uint32_t version_ = 0;
     Damage damage_;
 };
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "controls/code_editor/byte_scan.h"
 #include "controls/code_editor/editor_window.h"
 
 namespace tesk::code_editor {
@@ -113,6 +114,10 @@ void EditorWindow::Measure() {
         for (int& x : w) x = std::max<int>(tm.tmAveCharWidth, 1);
     for (int i = 0; i < 256; ++i) widths_[i] = std::max(w[i], 1);
     charWidth_ = widths_['x'];
+    xCache_.version = ~0u;
+    fixedPitch_ = true;
+    for (int i = 0; i < 256; ++i)
+        if (i != '\t' && widths_[i] != charWidth_) fixedPitch_ = false;
     for (int v = 1; v < 4; ++v) {
         variantNeedsDx_[v] = false;
         SelectObject(dc.get(), fonts_[v].get());
@@ -147,6 +152,7 @@ void EditorWindow::ComputeMargins() {
     lineMargin_ = lineNumbers_ ? lineDigits_ * digitWidth_ + 8 : 0;
     marginEnd_ = lineMargin_ + markerMargin_;
     textLeft_ = marginEnd_ > 0 ? marginEnd_ + 4 : 2;
+    if (markerMargin_ > 0) RenderMarkers();
 }
 
 void EditorWindow::Layout() {
@@ -306,39 +312,80 @@ void EditorWindow::InvalidateLines(int32_t first, int32_t last, bool toEnd) {
 // Positions and x coordinates. Layout uses the plain font's widths for every face, so caret,
 // mouse and painting always agree.
 
+int EditorWindow::TabPixels() const { return std::max(1, core_.tabWidth) * widths_[' ']; }
+
+int EditorWindow::AdvanceX(const char* p, int32_t n, int x) const {
+    const int tabPx = TabPixels();
+    if (fixedPitch_) {
+        // Between tabs every character is as wide as the next: whole runs at once.
+        const char* end = p + n;
+        while (p < end) {
+            const char* tab = FindByte(p, int32_t(end - p), '\t');
+            const char* stop = tab ? tab : end;
+            x += int(stop - p) * charWidth_;
+            if (!tab) break;
+            x = (x / tabPx + 1) * tabPx;
+            p = tab + 1;
+        }
+        return x;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        x = c == '\t' ? (x / tabPx + 1) * tabPx : x + widths_[c];
+    }
+    return x;
+}
+
 int EditorWindow::XOfPos(int32_t pos) const {
     const TextModel& t = core_.Text();
     pos = std::clamp(pos, 0, t.Length());
     const int32_t start = t.LineStart(t.LineFromPosition(pos));
-    const int tabPx = std::max(1, core_.tabWidth) * widths_[' '];
+    // The caret's x is asked for several times per keystroke; on a long line, from where the
+    // last answer left off.
+    int32_t from = start;
     int x = 0;
+    if (xCache_.version == core_.Version() && xCache_.lineStart == start && xCache_.pos <= pos) {
+        from = xCache_.pos;
+        x = xCache_.x;
+    }
     char buf[4096];
-    for (int32_t p = start; p < pos;) {
+    for (int32_t p = from; p < pos;) {
         const int32_t n = std::min<int32_t>(pos - p, sizeof buf);
         t.GetRange(buf, p, n);
-        for (int32_t i = 0; i < n; ++i) {
-            const unsigned char c = static_cast<unsigned char>(buf[i]);
-            x = c == '\t' ? (x / tabPx + 1) * tabPx : x + widths_[c];
-        }
+        x = AdvanceX(buf, n, x);
         p += n;
     }
+    xCache_ = XCache{core_.Version(), start, pos, x};
     return x;
 }
 
 int32_t EditorWindow::PosOfX(int32_t line, int x) const {
     const TextModel& t = core_.Text();
     const int32_t start = t.LineStart(line), end = t.LineEnd(line);
-    const int tabPx = std::max(1, core_.tabWidth) * widths_[' '];
+    const int tabPx = TabPixels();
     int cur = 0;
     char buf[4096];
     for (int32_t p = start; p < end;) {
         const int32_t n = std::min<int32_t>(end - p, sizeof buf);
         t.GetRange(buf, p, n);
-        for (int32_t i = 0; i < n; ++i) {
+        for (int32_t i = 0; i < n;) {
+            if (fixedPitch_) {
+                const char* tab = FindByte(buf + i, n - i, '\t');
+                const int32_t stop = tab ? int32_t(tab - buf) : n;
+                const int32_t run = stop - i;
+                if (x < cur + run * charWidth_) {
+                    const int32_t k = std::max(0, (x - cur + charWidth_ / 2) / charWidth_);
+                    return p + i + std::min(k, run);
+                }
+                cur += run * charWidth_;
+                i = stop;
+                if (i >= n) break;
+            }
             const unsigned char c = static_cast<unsigned char>(buf[i]);
             const int next = c == '\t' ? (cur / tabPx + 1) * tabPx : cur + widths_[c];
             if (x < (cur + next) / 2) return p + i;
             cur = next;
+            ++i;
         }
         p += n;
     }
@@ -382,31 +429,44 @@ void EditorWindow::Paint() {
     const int firstRow = r.top / lineHeight_;
     const int lastRow = (r.bottom - 1) / lineHeight_;
     const int oldMax = maxWidth_;
-    int font = -1;
-    SelectObject(dc, fonts_[0].get());
+    textCommands_.clear();
+    textPool_.clear();
+    dxPool_.clear();
     for (int k = firstRow; k <= lastRow; ++k) {
         const int y = k * lineHeight_;
         if (top + k < rows)
-            PaintRow(dc, m.LineOfRow(top + k), y, font);
+            PaintRow(dc, m.LineOfRow(top + k), y);
         else
             Fill(dc, 0, y, w, y + lineHeight_, Colour(kColourBackground));
     }
-    if (textLeft_ > 0 && r.left < textLeft_) {
+    // Scrolled sideways, a first character may start left of the text: clip it off the margin.
+    const UINT clipOptions = xOffset_ > 0 ? ETO_CLIPPED : 0;
+    for (int variant = 0; variant < 4; ++variant) {
+        bool selected = false;
+        for (const TextCommand& c : textCommands_) {
+            if (c.variant != variant) continue;
+            if (!selected) {
+                SelectObject(dc, fonts_[variant].get());
+                selected = true;
+            }
+            if (c.colour != textColour_) {
+                SetTextColor(dc, c.colour);
+                textColour_ = c.colour;
+            }
+            const RECT clip{textLeft_, c.y, w, c.y + lineHeight_};
+            ExtTextOutA(dc, c.x, c.y, clipOptions, &clip, textPool_.data() + c.text, UINT(c.length),
+                        c.dx >= 0 ? dxPool_.data() + c.dx : nullptr);
+        }
+    }
+    if (marginEnd_ > 0 && r.left <= marginEnd_) {
+        // The margin in one fill; then per row only what stands in it.
+        const int y0 = firstRow * lineHeight_, y1 = (lastRow + 1) * lineHeight_;
+        Fill(dc, 0, y0, marginEnd_, y1, Colour(kColourSelectionBar));
+        Fill(dc, marginEnd_, y0, marginEnd_ + 1, y1, Colour(kColourSelectionBarPen));
         SelectObject(dc, lineFont_.get());
         textColour_ = CLR_INVALID;
-        for (int k = firstRow; k <= lastRow; ++k) {
-            const int y = k * lineHeight_;
-            if (top + k < rows) {
-                PaintMargin(dc, m.LineOfRow(top + k), y);
-            } else {
-                Fill(dc, 0, y, marginEnd_, y + lineHeight_, Colour(kColourSelectionBar));
-                if (marginEnd_ > 0)
-                    Fill(dc, marginEnd_, y, marginEnd_ + 1, y + lineHeight_,
-                         Colour(kColourSelectionBarPen));
-                Fill(dc, marginEnd_ > 0 ? marginEnd_ + 1 : 0, y, textLeft_, y + lineHeight_,
-                     Colour(kColourBackground));
-            }
-        }
+        for (int k = firstRow; k <= lastRow && top + k < rows; ++k)
+            PaintMargin(dc, m.LineOfRow(top + k), k * lineHeight_);
     }
     BitBlt(ps.dc(), r.left, r.top, r.right - r.left, r.bottom - r.top, dc, r.left, r.top, SRCCOPY);
     paintedAnchor_ = core_.Anchor();
@@ -414,7 +474,7 @@ void EditorWindow::Paint() {
     if (maxWidth_ != oldMax) UpdateScrollBars();
 }
 
-void EditorWindow::PaintRow(HDC dc, int32_t line, int y, int& font) {
+void EditorWindow::PaintRow(HDC dc, int32_t line, int y) {
     const TextModel& t = core_.Text();
     const LineMarks& marks = core_.Marks();
     const int right = clientWidth_;
@@ -430,21 +490,35 @@ void EditorWindow::PaintRow(HDC dc, int32_t line, int y, int& font) {
     lineText_.resize(size_t(n));
     if (n > 0) t.GetRange(lineText_.data(), ls, n);
     const char* p = lineText_.data();
-    runs_.clear();
-    ScanLine(core_.Syntax(), p, n, core_.CommentOpenAt(line), &runs_);
 
     // x of every character that can be seen; xs_[k] is the left edge of character first + k.
-    const int tabPx = std::max(1, core_.tabWidth) * widths_[' '];
+    const int tabPx = TabPixels();
     const int viewLeft = xOffset_, viewRight = xOffset_ + (right - textLeft_);
     auto advance = [&](int x, unsigned char c) {
         return c == '\t' ? (x / tabPx + 1) * tabPx : x + widths_[c];
     };
     int x = 0;
     int32_t i = 0;
-    for (; i < n; ++i) {
-        const int nx = advance(x, static_cast<unsigned char>(p[i]));
-        if (nx > viewLeft) break;
-        x = nx;
+    if (viewLeft > 0) {
+        while (i < n) {
+            if (fixedPitch_) {
+                const char* tab = FindByte(p + i, n - i, '\t');
+                const int32_t stop = tab ? int32_t(tab - p) : n;
+                if (x + (stop - i) * charWidth_ > viewLeft) {
+                    const int32_t k = (viewLeft - x) / charWidth_;
+                    i += k;
+                    x += k * charWidth_;
+                    break;
+                }
+                x += (stop - i) * charWidth_;
+                i = stop;
+                if (i >= n) break;
+            }
+            const int nx = advance(x, static_cast<unsigned char>(p[i]));
+            if (nx > viewLeft) break;
+            x = nx;
+            ++i;
+        }
     }
     const int32_t first = i;
     xs_.clear();
@@ -454,11 +528,11 @@ void EditorWindow::PaintRow(HDC dc, int32_t line, int y, int& font) {
     }
     const int32_t last = i;
     xs_.push_back(x);
-    if (n > 4096 || x > maxWidth_) {
-        int full = x;
-        for (int32_t k = last; k < n; ++k) full = advance(full, static_cast<unsigned char>(p[k]));
-        maxWidth_ = std::max(maxWidth_, full);
-    }
+    if (last < n) maxWidth_ = std::max(maxWidth_, AdvanceX(p + last, n - last, x));
+    else maxWidth_ = std::max(maxWidth_, x);
+
+    runs_.clear();
+    ScanLine(core_.Syntax(), p, n, core_.CommentOpenAt(line), &runs_, first);
     auto screenX = [&](int32_t idx) {
         if (idx < first) return textLeft_ - 1;
         if (idx > last) return right + 1;
@@ -492,7 +566,8 @@ void EditorWindow::PaintRow(HDC dc, int32_t line, int y, int& font) {
         }
     }
 
-    // Text: one ExtTextOut per run of one colour and face between tabs.
+    // Text: one ExtTextOut per run of one colour and face between tabs, queued so that the
+    // whole screen is drawn face by face (one SelectObject per face, not per run).
     auto draw = [&](int32_t a, int32_t b, DWORD word, bool selected) {
         const COLORREF colour = selected ? Colour(kColourSelectedText) : (word & 0xFFFFFF);
         const int variant = ((word & kColourBold) ? 2 : 0) | ((word & kColourItalic) ? 1 : 0);
@@ -500,22 +575,15 @@ void EditorWindow::PaintRow(HDC dc, int32_t line, int y, int& font) {
             int32_t e = a;
             while (e < b && p[e] != '\t') ++e;
             if (e > a) {
-                if (font != variant) {
-                    SelectObject(dc, fonts_[variant].get());
-                    font = variant;
-                }
-                if (colour != textColour_) {
-                    SetTextColor(dc, colour);
-                    textColour_ = colour;
-                }
-                const INT* dx = nullptr;
+                TextCommand cmd{screenX(a), y, uint32_t(textPool_.size()), uint32_t(e - a), colour,
+                                uint8_t(variant), -1};
+                textPool_.append(p + a, size_t(e - a));
                 if (variantNeedsDx_[variant]) {
-                    dx_.resize(size_t(e - a));
+                    cmd.dx = int32_t(dxPool_.size());
                     for (int32_t k = a; k < e; ++k)
-                        dx_[size_t(k - a)] = widths_[static_cast<unsigned char>(p[k])];
-                    dx = dx_.data();
+                        dxPool_.push_back(widths_[static_cast<unsigned char>(p[k])]);
                 }
-                ExtTextOutA(dc, screenX(a), y, 0, nullptr, p + a, UINT(e - a), dx);
+                textCommands_.push_back(cmd);
             }
             a = e + 1;
         }
@@ -551,16 +619,6 @@ void EditorWindow::PaintRow(HDC dc, int32_t line, int y, int& font) {
 void EditorWindow::PaintMargin(HDC dc, int32_t line, int y) {
     const LineMarks& marks = core_.Marks();
     const int lh = lineHeight_;
-    const COLORREF pen = Colour(kColourSelectionBarPen);
-    Fill(dc, 0, y, marginEnd_, y + lh, Colour(kColourSelectionBar));
-    if (marginEnd_ > 0) Fill(dc, marginEnd_, y, marginEnd_ + 1, y + lh, pen);
-    const int back = marks.Background(line);
-    const COLORREF bg = back == 1   ? Colour(kColourHighlight1)
-                        : back == 2 ? Colour(kColourHighlight2)
-                        : back == 3 ? Colour(kColourHighlight3)
-                                    : Colour(kColourBackground);
-    Fill(dc, marginEnd_ > 0 ? marginEnd_ + 1 : 0, y, textLeft_, y + lh, bg);
-
     if (lineNumbers_) {
         char buf[16];
         auto res = std::to_chars(buf, buf + sizeof buf, line + 1);
@@ -570,32 +628,54 @@ void EditorWindow::PaintMargin(HDC dc, int32_t line, int y) {
             SetTextColor(dc, c);
             textColour_ = c;
         }
-        ExtTextOutA(dc, lineMargin_ - 4 - len * digitWidth_, y + std::max(0, ascent_ - lineAscent_), 0,
-                    nullptr, buf, UINT(len), nullptr);
+        ExtTextOutA(dc, lineMargin_ - 4 - len * digitWidth_, y + std::max(0, ascent_ - lineAscent_),
+                    0, nullptr, buf, UINT(len), nullptr);
     }
-    if (markerMargin_ > 0) {
+    if (markerMargin_ > 0 && markerDc_) {
         const int marker = marks.Marker(line);
-        int s = std::min(markerMargin_, lh) - 5;
-        if (s % 2 == 0) --s;
-        s = std::max(s, 5);
-        const int bx = lineMargin_ + (markerMargin_ - s) / 2;
-        const int by = y + (lh - s) / 2;
-        const int mid = s / 2;
-        if (marker == kMarkerOpenBlock || marker == kMarkerFoldedBlock) {
-            Fill(dc, bx, by, bx + s, by + s, Colour(kColourBackground));
-            Fill(dc, bx, by, bx + s, by + 1, pen);
-            Fill(dc, bx, by + s - 1, bx + s, by + s, pen);
-            Fill(dc, bx, by, bx + 1, by + s, pen);
-            Fill(dc, bx + s - 1, by, bx + s, by + s, pen);
-            Fill(dc, bx + 2, by + mid, bx + s - 2, by + mid + 1, pen);
-            if (marker == kMarkerFoldedBlock) Fill(dc, bx + mid, by + 2, bx + mid + 1, by + s - 2, pen);
-        } else if (marker == kMarkerBookmark) {
-            Fill(dc, bx + 1, by, bx + s - 1, by + s, Colour(kColourSelectedBack));
-            Fill(dc, bx, by + 1, bx + s, by + s - 1, Colour(kColourSelectedBack));
+        if (marker != kMarkerNone) {
+            const int s = markerSize_;
+            BitBlt(dc, lineMargin_ + (markerMargin_ - s) / 2, y + (lh - s) / 2, s, s, markerDc_.get(),
+                   (marker - 1) * s, 0, SRCCOPY);
         }
     }
     if (marks.Segment(line) && !(style_ & kEditorStyleHideDividers))
-        Fill(dc, 0, y, marginEnd_, y + 1, pen);
+        Fill(dc, 0, y, marginEnd_, y + 1, Colour(kColourSelectionBarPen));
+}
+
+void EditorWindow::RenderMarkers() {
+    // Open block, folded block and bookmark, drawn once per colour and size change so that a
+    // marker costs one BitBlt when painting.
+    int s = std::min(std::max(markerMargin_, 12), lineHeight_) - 5;
+    if (s % 2 == 0) --s;
+    s = std::max(s, 5);
+    markerSize_ = s;
+    WindowDc screen(text_ ? text_ : hwnd_);
+    if (!screen.get()) return;
+    if (!markerDc_) markerDc_ = MemoryDc(CreateCompatibleDC(screen.get()));
+    if (!markerDc_) return;
+    GdiObject bitmap(CreateCompatibleBitmap(screen.get(), 3 * s, s));
+    if (!bitmap) return;
+    HGDIOBJ prev = SelectObject(markerDc_.get(), bitmap.get());
+    if (!markerOldBitmap_) markerOldBitmap_ = prev;
+    markerBitmap_ = std::move(bitmap);
+    HDC dc = markerDc_.get();
+    const COLORREF pen = Colour(kColourSelectionBarPen), bar = Colour(kColourSelectionBar);
+    const int mid = s / 2;
+    Fill(dc, 0, 0, 3 * s, s, bar);
+    for (int cell = 0; cell < 2; ++cell) {
+        const int bx = cell * s;
+        Fill(dc, bx, 0, bx + s, s, Colour(kColourBackground));
+        Fill(dc, bx, 0, bx + s, 1, pen);
+        Fill(dc, bx, s - 1, bx + s, s, pen);
+        Fill(dc, bx, 0, bx + 1, s, pen);
+        Fill(dc, bx + s - 1, 0, bx + s, s, pen);
+        Fill(dc, bx + 2, mid, bx + s - 2, mid + 1, pen);
+        if (cell == 1) Fill(dc, bx + mid, 2, bx + mid + 1, s - 2, pen);
+    }
+    const int bx = 2 * s;
+    Fill(dc, bx + 1, 0, bx + s - 1, s, Colour(kColourSelectedBack));
+    Fill(dc, bx, 1, bx + s, s - 1, Colour(kColourSelectedBack));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -170,6 +170,7 @@ EditorWindow::EditorWindow(HWND hwnd, DWORD style) : hwnd_(hwnd), style_(style) 
 
 EditorWindow::~EditorWindow() {
     if (backDc_ && backOldBitmap_) SelectObject(backDc_.get(), backOldBitmap_);
+    if (markerDc_ && markerOldBitmap_) SelectObject(markerDc_.get(), markerOldBitmap_);
 }
 
 bool EditorWindow::Create() {
@@ -421,6 +422,7 @@ LRESULT EditorWindow::ControlMessage(UINT msg, WPARAM w, LPARAM l) {
         return 0;
     case kEditorSetColours:
         if (l) std::memcpy(&colours_, reinterpret_cast<const void*>(l), sizeof colours_);
+        if (markerMargin_ > 0) RenderMarkers();
         InvalidateAll();
         return 0;
     case kEditorSetKeywords:
@@ -433,6 +435,7 @@ LRESULT EditorWindow::ControlMessage(UINT msg, WPARAM w, LPARAM l) {
     case kEditorSetTabs:
         core_.tabWidth = std::clamp<int>(int(w), 1, 32);
         core_.expandTabs = l != 0;
+        xCache_.version = ~0u;
         InvalidateAll();
         PlaceCaret();
         return 0;

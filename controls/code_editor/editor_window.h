@@ -71,10 +71,13 @@ private:
     void ViewResized(); // the text area's size
     void ComputeMargins();
     void Paint();
-    void PaintRow(HDC dc, int32_t line, int y, int& font);
+    void PaintRow(HDC dc, int32_t line, int y);
     void PaintMargin(HDC dc, int32_t line, int y);
+    void RenderMarkers();
     void Fill(HDC dc, int left, int top, int right, int bottom, COLORREF c) const;
     int XOfPos(int32_t pos) const; // logical x within the line (no margin, no scroll)
+    int AdvanceX(const char* p, int32_t n, int x) const;
+    int TabPixels() const;
     int32_t PosOfX(int32_t line, int x) const;
     int PageRows() const;
     int32_t TopRow() const { return core_.Marks().RowOfLine(topLine_); }
@@ -112,6 +115,14 @@ private:
     int lineAscent_ = 12;
     int charWidth_ = 8;
     int digitWidth_ = 8;
+    bool fixedPitch_ = false; // every character as wide as the next (tabs aside)
+    struct XCache {
+        uint32_t version;
+        int32_t lineStart;
+        int32_t pos;
+        int x;
+    };
+    mutable XCache xCache_{~0u, -1, 0, 0};
     EditorColours colours_{};
 
     // View.
@@ -154,11 +165,25 @@ private:
     MemoryDc backDc_;
     GdiObject backBitmap_;
     HGDIOBJ backOldBitmap_ = nullptr;
+    MemoryDc markerDc_; // the three markers, drawn ahead
+    GdiObject markerBitmap_;
+    HGDIOBJ markerOldBitmap_ = nullptr;
+    int markerSize_ = 9;
     int backWidth_ = 0, backHeight_ = 0;
     std::string lineText_;
     std::vector<StyleRun> runs_;
     std::vector<int> xs_;
-    std::vector<int> dx_;
+    struct TextCommand {
+        int x, y;
+        uint32_t text;   // offset in textPool_
+        uint32_t length;
+        COLORREF colour;
+        uint8_t variant; // the face
+        int32_t dx;      // offset in dxPool_, or -1
+    };
+    std::vector<TextCommand> textCommands_;
+    std::string textPool_;
+    std::vector<INT> dxPool_;
 };
 
 } // namespace tesk::code_editor

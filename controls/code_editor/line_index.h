@@ -35,6 +35,7 @@ public:
     void AppendStarts(const int32_t* starts, int32_t count);
     void SetTextLength(int32_t length);
     void Compact(int32_t spareLines) { starts_.Compact(spareLines); }
+    void Reserve(int32_t lines) { starts_.Reserve(lines + 1); }
 
     // Bytes held, for the memory figures of the benchmarks.
     int64_t MemoryBytes() const { return int64_t(starts_.Capacity()) * 4; }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "controls/code_editor/byte_scan.h"
+
 namespace tesk::code_editor {
 
 namespace {
@@ -120,11 +122,12 @@ namespace {
 
 class LineScanner {
 public:
-    LineScanner(const SyntaxSettings& s, const char* p, int32_t n, std::vector<StyleRun>* runs)
-        : s_(s), p_(p), n_(n), runs_(runs) {}
+    LineScanner(const SyntaxSettings& s, const char* p, int32_t n, std::vector<StyleRun>* runs,
+                int32_t emitFrom)
+        : s_(s), p_(p), n_(n), runs_(runs), emitFrom_(emitFrom) {}
 
     void Emit(int32_t start, int32_t len, TokenKind kind, uint32_t colour = 0) {
-        if (!runs_ || len <= 0) return;
+        if (!runs_ || len <= 0 || start + len <= emitFrom_) return;
         if (!runs_->empty()) {
             StyleRun& b = runs_->back();
             if (b.kind == kind && b.colour == colour && b.start + b.length == start) {
@@ -145,7 +148,7 @@ public:
 
     void Word(int32_t a, int32_t b) {
         uint32_t colour = 0;
-        if (!runs_) return;
+        if (!runs_ || b <= emitFrom_) return;
         if (Keyword(a, b - a, &colour)) {
             Emit(a, b - a, TokenKind::Keyword, colour);
             return;
@@ -274,15 +277,73 @@ private:
     const char* p_;
     int32_t n_;
     std::vector<StyleRun>* runs_;
+    int32_t emitFrom_;
     bool keywords_ = false;
 };
 
 } // namespace
 
 bool ScanLine(const SyntaxSettings& s, const char* p, int32_t n, bool inComment,
-              std::vector<StyleRun>* runs) {
-    LineScanner scanner(s, p, n, runs);
+              std::vector<StyleRun>* runs, int32_t emitFrom) {
+    LineScanner scanner(s, p, n, runs, emitFrom);
     return scanner.Run(inComment);
+}
+
+void StateChars::Prepare(const SyntaxSettings& s) {
+    for (int c = 0; c < 256; ++c) {
+        const uint8_t k = s.classes.Of(static_cast<unsigned char>(c));
+        is[c] = k == kClassQuote || k == kClassLineComment || k == kClassDoubledComment;
+    }
+    if (!s.blockOpen.empty()) is[static_cast<unsigned char>(s.blockOpen[0])] = true;
+}
+
+bool ScanCommentState(const SyntaxSettings& s, const StateChars& chars, const char* p, int32_t n,
+                      bool inComment) {
+    if (!s.TracksBlockComments()) return false;
+    const std::string& open = s.blockOpen;
+    const std::string& close = s.blockClose;
+    const int32_t no = int32_t(open.size()), nc = int32_t(close.size());
+    int32_t i = 0;
+    for (;;) {
+        if (inComment) {
+            for (;;) {
+                const char* hit = FindByte(p + i, n - i, close[0]);
+                if (!hit) return true;
+                i = int32_t(hit - p);
+                if (i + nc <= n && std::memcmp(p + i, close.data(), size_t(nc)) == 0) break;
+                ++i;
+            }
+            i += nc;
+            inComment = false;
+        }
+        while (i < n && !chars.is[static_cast<unsigned char>(p[i])]) ++i;
+        if (i >= n) return false;
+        const char c = p[i];
+        const uint8_t cls = s.classes.Of(c);
+        if (c == open[0] && i + no <= n && std::memcmp(p + i, open.data(), size_t(no)) == 0) {
+            inComment = true;
+            i += no;
+            continue;
+        }
+        if (cls == kClassLineComment || (cls == kClassDoubledComment && i + 1 < n && p[i + 1] == c))
+            return false;
+        if (cls == kClassQuote) {
+            int32_t j = i + 1;
+            for (;;) {
+                const char* hit = FindByte(p + j, n - j, c);
+                if (!hit) return false; // the string runs to the end of the line
+                j = int32_t(hit - p) + 1;
+                if (j < n && p[j] == c) {
+                    ++j; // a doubled quote stays inside
+                    continue;
+                }
+                break;
+            }
+            i = j;
+            continue;
+        }
+        ++i;
+    }
 }
 
 } // namespace tesk::code_editor

@@ -95,8 +95,20 @@ struct SyntaxSettings {
 };
 
 // Splits one line (without its break) into runs; returns whether a block comment is still
-// open at its end. With runs null only the comment state is followed.
+// open at its end. With runs null only the comment state is followed. Runs that end before
+// emitFrom are left out (the part of a long line left of the view).
 bool ScanLine(const SyntaxSettings& s, const char* p, int32_t n, bool inComment,
-              std::vector<StyleRun>* runs);
+              std::vector<StyleRun>* runs, int32_t emitFrom = 0);
+
+// The characters that can change the comment state of a line: quotes, comment characters and
+// the first character of the block comment word.
+struct StateChars {
+    bool is[256] = {};
+    void Prepare(const SyntaxSettings& s);
+};
+// Whether a block comment is open at the end of the line: the same answer as ScanLine, found
+// by looking only at the characters that matter.
+bool ScanCommentState(const SyntaxSettings& s, const StateChars& chars, const char* p, int32_t n,
+                      bool inComment);
 
 } // namespace tesk::code_editor

@@ -67,7 +67,11 @@ LineChange TextModel::Delete(int32_t pos, int32_t len) {
 }
 
 void TextModel::Clear() {
-    text_.DeleteRange(0, text_.Length());
+    // A small buffer is kept for the text that usually follows; a big one goes back.
+    if (text_.Capacity() > (1 << 20))
+        text_.Clear();
+    else
+        text_.DeleteRange(0, text_.Length());
     lines_.Reset();
 }
 
@@ -75,6 +79,7 @@ void TextModel::BeginLoad(int64_t sizeHint) {
     text_.Clear();
     lines_.Reset();
     loadStarts_.clear();
+    loadHint_ = sizeHint;
     if (sizeHint > 0 && sizeHint < INT32_MAX - (1 << 20)) {
         int64_t room = sizeHint + sizeHint / 16 + 65536;
         if (room < INT32_MAX) text_.Reserve(int32_t(room));
@@ -100,6 +105,12 @@ void TextModel::CommitLoad(int32_t n) {
     loadStarts_.clear();
     ForEachByte(p, n, '\n', [&](int32_t i) { loadStarts_.push_back(base + i + 1); });
     text_.CommitAppend(n);
+    if (loadHint_ > 0 && base == 0 && !loadStarts_.empty()) {
+        // Room for the lines the whole stream will likely have, judged by its first chunk,
+        // so the index is not copied over and over as it grows.
+        const int64_t estimate = int64_t(double(loadStarts_.size()) / n * double(loadHint_) * 1.05) + 1024;
+        if (estimate < INT32_MAX / 8) lines_.Reserve(int32_t(estimate));
+    }
     lines_.AppendStarts(loadStarts_.data(), int32_t(loadStarts_.size()));
     lines_.SetTextLength(text_.Length());
 }
@@ -108,7 +119,9 @@ void TextModel::EndLoad() {
     int32_t len = text_.Length();
     int32_t spare = std::max(len / 16, 4096);
     if (text_.Capacity() > int64_t(len) + spare * 2) text_.Compact(spare);
-    lines_.Compact(std::max(LineCount() / 32, 64));
+    // The index may keep up to an eighth spare (4.5 bytes a line); more goes back.
+    if (lines_.MemoryBytes() > int64_t(LineCount()) * 4 + int64_t(LineCount()) / 2 + 4096)
+        lines_.Compact(std::max(LineCount() / 32, 64));
     loadStarts_.clear();
     loadStarts_.shrink_to_fit();
 }

@@ -29,6 +29,13 @@ public:
     std::string All() const { return Text(0, Length()); }
     // A contiguous view; may move the gap (costs the distance).
     const char* RangePointer(int32_t pos, int32_t len) { return text_.RangePointer(pos, len); }
+    // The bytes in place when [pos, pos + len) does not straddle the gap, else null.
+    const char* PointerIfContiguous(int32_t pos, int32_t len) const {
+        const int32_t p1 = text_.Part1Length();
+        if (pos + len <= p1) return text_.Part1() + pos;
+        if (pos >= p1) return text_.Part2() + (pos - p1);
+        return nullptr;
+    }
 
     int32_t LineCount() const { return lines_.Lines(); }
     // Clamped: a line past the last gives the length of the text.
@@ -67,6 +74,7 @@ private:
     SplitVector<char> text_;
     LineIndex lines_;
     std::vector<int32_t> loadStarts_;
+    int64_t loadHint_ = 0;
 };
 
 } // namespace tesk::code_editor
