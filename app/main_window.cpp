@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/output_view.h"
+#include "build/launch.h"
 #include "project/project.h"
 #include "store/show_environment.h"
 #include "resources/resource_ids.h"
@@ -42,14 +44,24 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         case IDM_HELP_SHOW_ENVIRONMENT:
             ShowEnvironment();
             return 0;
+        case IDM_BUILD_PROJECT:
+            LaunchAction(1, 0, nullptr, kLaunchBuildProject);
+            return 0;
+        case IDM_REBUILD_PROJECT:
+            if (ProjectIsOpen()) LaunchAction(1, 0, nullptr, kLaunchRebuildProject);
+            return 0;
         default:
             break;
         }
         break;
+    case WM_SIZE:
+        ResizeOutputView(LOWORD(lParam), HIWORD(lParam));
+        return 0;
     case WM_CLOSE:
         OnClose(hwnd);
         return 0;
     case WM_DESTROY:
+        DestroyOutputView();
         gMainWindow = nullptr;
         PostQuitMessage(0);
         return 0;
@@ -82,6 +94,7 @@ HWND CreateMainWindow(HINSTANCE instance) {
     gMainWindow = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_MAINWINDOW), nullptr,
                                      MainDialogProc, 0);
     if (!gMainWindow) return nullptr;
+    CreateOutputView(gMainWindow);
     const WindowPlacementBlock& b = AppSettings().record.mainWindow;
     if (b.width > 0 && b.height > 0)
         SetWindowPos(gMainWindow, nullptr, b.left, b.top, b.width, b.height,

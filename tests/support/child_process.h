@@ -2,6 +2,7 @@
 // Runs a Windows program as a child for end-to-end tests: captures its output, answers every
 // message box it shows (recording the text), optionally closes its main window once it is
 // up, and kills it when the time limit passes.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct ChildOptions {
     std::string input;       // written to standard input, which is then closed
     unsigned timeoutMs = 30000;
     std::string closeWindowClass; // when set: post WM_CLOSE to the first such window shown
+    // Called with that window (an HWND) once it is shown, before it is closed.
+    std::function<void(void* window)> onWindow;
 };
 
 struct ChildResult {

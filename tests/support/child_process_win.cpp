@@ -106,6 +106,7 @@ ChildResult RunChild(const ChildOptions& options) {
         if (w.mainWindow && !closed) {
             result.windowSeen = true;
             closed = true;
+            if (options.onWindow) options.onWindow(w.mainWindow);
             PostMessageA(w.mainWindow, WM_CLOSE, 0, 0);
         }
         if (GetTickCount() - start > options.timeoutMs) {

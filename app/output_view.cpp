@@ -1,0 +1,59 @@
+#include "app/output_view.h"
+
+#include <string>
+
+#include "build/launch.h"
+#include "platform/append.h"
+
+namespace tesk {
+
+namespace {
+HWND gView = nullptr;
+
+// Text goes in at the end, as written (the callers supply their own line ends), and is not
+// undoable: output is a record, not an edit.
+void InsertAtEnd(std::string_view text) {
+    if (!gView || text.empty()) return;
+    std::string copy(text);
+    SendMessageA(gView, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+    SendMessageA(gView, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(copy.c_str()));
+    SendMessageA(gView, EM_SCROLLCARET, 0, 0);
+}
+
+void Clear() {
+    if (gView) SendMessageA(gView, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+}
+} // namespace
+
+bool CreateOutputView(HWND parent) {
+    // Plain text: no keyword or comment colouring of tool output.
+    constexpr DWORD kPlainText = 0x24;
+    gView = CreateWindowExA(WS_EX_CLIENTEDGE, "RAEDIT", "", WS_CHILD | WS_VISIBLE | kPlainText, 0,
+                            0, 0, 0, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!gView) return false;
+    SetAppendSink(InsertAtEnd);
+    SetCaptureSink(InsertAtEnd);
+    LaunchHooks& hooks = InstalledLaunchHooks();
+    hooks.clearOutput = Clear;
+    hooks.focusOutput = [] { SetFocus(gView); };
+    hooks.setWaitCursor = [](bool wait) { SetCursor(LoadCursorA(nullptr, wait ? IDC_WAIT : IDC_ARROW)); };
+    return true;
+}
+
+void DestroyOutputView() {
+    SetAppendSink({});
+    SetCaptureSink({});
+    LaunchHooks& hooks = InstalledLaunchHooks();
+    hooks.clearOutput = nullptr;
+    hooks.focusOutput = nullptr;
+    hooks.setWaitCursor = nullptr;
+    gView = nullptr; // the window goes with its parent
+}
+
+void ResizeOutputView(int width, int height) {
+    if (gView) MoveWindow(gView, 0, 0, width, height, TRUE);
+}
+
+HWND OutputView() { return gView; }
+
+} // namespace tesk
