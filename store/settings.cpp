@@ -17,6 +17,24 @@ SettingsRecord StartupRecord() {
 
 PrinterSettings DefaultPrinterSettings() { return {1000, 1000, 1000, 1000, 21000, 29700}; }
 
+namespace {
+FontDescription BuiltInFont(int32_t height, const char* face) {
+    FontDescription f;
+    std::memset(&f, 0, sizeof f);
+    f.height = height;
+    f.weight = 400;
+    f.outPrecision = 3;
+    f.clipPrecision = 2;
+    f.quality = 1;
+    f.pitchAndFamily = 0x31;
+    std::strncpy(f.faceName, face, sizeof f.faceName - 1);
+    return f;
+}
+} // namespace
+
+FontDescription DefaultCodeFont() { return BuiltInFont(-13, "11111111111"); }
+FontDescription DefaultLineNumberFont() { return BuiltInFont(-12, "11111111111111"); }
+
 bool SystemSettings::Open(const std::string& path) { return store_.Open(path); }
 
 bool UserSettings::ReadRecord(SettingsRecord& record) const {
@@ -94,6 +112,8 @@ void LoadLayeredDefaults(Settings& s) {
     s.record.sidePanelWindow = 0;
     s.user.ReadNotesPlacement(s.notes);
     CopySectionWhenMissing(s, "KeyWords");
+    s.user.ReadFont("code", s.codeFont);
+    s.user.ReadFont("line", s.lineNumberFont);
     ReadLayered(s, "Colors", "col", s.colors, sizeof s.colors);
     ReadLayered(s, "Colors", "usrcol", s.groupColors, sizeof s.groupColors);
     CopySectionWhenMissing(s, "default libs");

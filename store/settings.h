@@ -96,8 +96,27 @@ struct PrinterSettings {
     int32_t paperWidth;
     int32_t paperHeight;
 };
+// A font description in the Windows layout (60 bytes), as "Fonts" "code" and "line" store it.
+struct FontDescription {
+    int32_t height;
+    int32_t width;
+    int32_t escapement;
+    int32_t orientation;
+    int32_t weight;
+    uint8_t italic;
+    uint8_t underline;
+    uint8_t strikeOut;
+    uint8_t charSet;
+    uint8_t outPrecision;
+    uint8_t clipPrecision;
+    uint8_t quality;
+    uint8_t pitchAndFamily;
+    char faceName[32];
+};
 #pragma pack(pop)
 
+static_assert(sizeof(FontDescription) == 60);
+static_assert(offsetof(FontDescription, faceName) == 28);
 static_assert(sizeof(WindowPlacementBlock) == 20);
 static_assert(sizeof(SettingsRecord) == 172);
 static_assert(offsetof(SettingsRecord, viewFlags) == 4);
@@ -123,6 +142,9 @@ static_assert(sizeof(PrinterSettings) == 24);
 SettingsRecord StartupRecord();
 // Built in: 10 mm margins on A4 in hundredths of a millimetre.
 PrinterSettings DefaultPrinterSettings();
+// Built-in code and line-number fonts: a fixed-pitch modern face chosen by the system.
+FontDescription DefaultCodeFont();
+FontDescription DefaultLineNumberFont();
 
 // Data\tesk_system.ini: read only.
 class SystemSettings {
@@ -187,12 +209,12 @@ public:
     bool HelpFile(std::string& dest) const { return store_.ReadString("Help", "1", dest); }
     void SetHelpFile(const std::string& v) { store_.WriteString("Help", "1", v); }
 
-    // Binary blobs of other Parts: fonts (60 bytes each), colour sets.
-    bool ReadFont(const char* key, void* dest60) const {
-        return store_.ReadBinary("Fonts", key, dest60, 60);
+    // "Fonts": "code" and "line". ReadFont leaves font as it was when the key is missing.
+    bool ReadFont(const char* key, FontDescription& font) const {
+        return store_.ReadBinary("Fonts", key, &font, sizeof font);
     }
-    void WriteFont(const char* key, const void* font60) {
-        store_.WriteBinary("Fonts", key, font60, 60);
+    void WriteFont(const char* key, const FontDescription& font) {
+        store_.WriteBinary("Fonts", key, &font, sizeof font);
     }
 
 private:
@@ -225,6 +247,8 @@ struct Settings {
     SettingsRecord record = StartupRecord();
     NotesPlacement notes{};
     PrinterSettings printer = DefaultPrinterSettings();
+    FontDescription codeFont = DefaultCodeFont();
+    FontDescription lineNumberFont = DefaultLineNumberFont();
     WorkingOptions working;        // what the program uses now (a project may override)
     int32_t autoUntitled = 0;
     int32_t colors[14] = {};       // "Colors" "col"

@@ -144,6 +144,20 @@ TEST(LayeredDefaults, ColoursFromUserElseSystem) {
     EXPECT_EQ(s.groupColors[3], 0x203);
 }
 
+TEST(LayeredDefaults, FontsFromTheUserFileOverTheBuiltInOnes) {
+    Settings s;
+    FontDescription mine = DefaultCodeFont();
+    mine.height = -20;
+    std::strcpy(mine.faceName, "Consolas");
+    s.user.WriteFont("code", mine);
+    LoadLayeredDefaults(s);
+    EXPECT_EQ(s.codeFont.height, -20);
+    EXPECT_STREQ(s.codeFont.faceName, "Consolas");
+    EXPECT_EQ(s.lineNumberFont.height, -12) << "no \"line\" key: the built-in font stays";
+    EXPECT_EQ(s.lineNumberFont.pitchAndFamily, 0x31);
+    EXPECT_EQ(s.lineNumberFont.weight, 400);
+}
+
 TEST(SystemSettingsFile, MissingVersionShowsTheFatalBox) {
     TempDir dir;
     test::WriteFile(dir.File("sys.ini"), "\r\n[Internal]\r\n");
