@@ -8,7 +8,7 @@ namespace tesk::code_editor {
 namespace {
 
 constexpr int32_t kHeadBytes = 4096; // the head of a line that block finding looks at
-constexpr int32_t kRoutineLookBack = 20000;
+constexpr int32_t kRoutineLookBack = 5000;
 
 std::string Lowered(std::string_view s) {
     std::string r(s);
@@ -183,16 +183,26 @@ bool BlockFinder::Opens(int32_t line, std::string_view startWord) const {
 bool BlockFinder::BelongsToRoutine(int32_t line, const BlockDef& def) const {
     LineHead h = Analyse(line);
     if (h.Name().empty() || h.Word() != def.start) return false;
+    // Walk up to the nearest heading of a named block with the same end word. Routines nested
+    // in the declarations above are stepped over: from their "end x;" up past their own
+    // "begin x;" to their heading. The first other heading decides: the line is that one's
+    // body when the heading is of another kind and carries the same name.
     const int32_t floor = std::max(0, line - kRoutineLookBack);
+    std::string skipping; // the routine being stepped over, if any
     for (int32_t l = line - 1; l >= floor; --l) {
         LineHead p = Analyse(l);
         if (p.Word().empty()) continue;
-        if (p.opens >= 0) {
-            const BlockDef& d = defs_[size_t(p.opens)];
-            if (d.named && d.start != def.start && d.end == def.end && p.Name() == h.Name())
-                return true;
+        const BlockDef* pd = p.opens >= 0 ? &defs_[size_t(p.opens)] : nullptr;
+        const bool heading = pd && pd->named && pd->end == def.end;
+        if (!skipping.empty()) {
+            if (heading && p.Name() == skipping && pd->start != def.start) skipping.clear();
+            continue;
         }
-        if (p.endWord && p.Word() == def.end && p.Name() == h.Name()) return false;
+        if (heading) return pd->start != def.start && p.Name() == h.Name();
+        if (p.endWord && p.Word() == def.end && !p.Name().empty()) {
+            if (p.Name() == h.Name()) return false; // a block of that name ended above
+            skipping = std::string(p.Name());
+        }
     }
     return false;
 }

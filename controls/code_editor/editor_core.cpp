@@ -19,6 +19,7 @@ EditorCore::EditorCore() {
 
 void EditorCore::WholeTextReplaced() {
     ++version_;
+    routineCache_.line = -1;
     marks_.Reset(text_.LineCount());
     undo_.Clear();
     undo_.MarkSavePoint();
@@ -246,6 +247,8 @@ void EditorCore::AfterEdit(int32_t firstLine, int32_t lastLine, int32_t lineDelt
     UpdateCommentStates(firstLine, lastLine, lineDelta);
     for (int32_t l = firstLine; l <= lastLine && l - firstLine < kMarkerUpdateLines; ++l)
         if (marks_.Background(l) == kBackgroundErrorLine) marks_.SetBackground(l, kBackgroundNone);
+    if (!(firstLine == lastLine && lineDelta == 0 && firstLine == routineCache_.line))
+        routineCache_.line = -1; // other lines changed: what is above may differ
     if (!defs_.empty() && !blockScanPending_) {
         if (lastLine - firstLine >= kMarkerUpdateLines)
             blockScanPending_ = true;
@@ -459,6 +462,7 @@ void EditorCore::SetModified(bool on) {
 
 void EditorCore::SyntaxChanged() {
     stateChars_.Prepare(syntax_);
+    routineCache_.line = -1;
     commentValid_ = 0;
     damage_.all = true;
 }
@@ -468,6 +472,7 @@ bool ScanStored(const TextModel& text, const SyntaxSettings& s, const StateChars
                 int32_t line, bool state, std::string& scratch) {
     const int32_t start = text.LineStart(line);
     const int32_t n = text.LineEnd(line) - start;
+    if (const char* p = text.PointerIfContiguous(start, n)) return ScanCommentState(s, chars, p, n, state);
     scratch.resize(size_t(n));
     if (n > 0) text.GetRange(scratch.data(), start, n);
     return ScanCommentState(s, chars, scratch.data(), n, state);
@@ -524,17 +529,33 @@ void EditorCore::UpdateCommentStates(int32_t firstLine, int32_t lastLine, int32_
 void EditorCore::ClearBlockDefs() {
     defs_.clear();
     blockWords_.Build(defs_);
+    routineCache_.line = -1;
     blockScanPending_ = false;
 }
 
 void EditorCore::AddBlockDef(BlockDef d) {
     defs_.push_back(std::move(d));
     blockWords_.Build(defs_);
+    routineCache_.line = -1;
     blockScanPending_ = true;
 }
 
 void EditorCore::UpdateBlockMarker(int32_t line) {
-    const int32_t def = Blocks().MarkableDef(line);
+    // MarkableDef, with the walk up for flag 1 remembered while typing goes on in one line
+    // without changing its head.
+    const BlockFinder finder = Blocks();
+    const BlockFinder::LineHead h = finder.Analyse(line);
+    int32_t def = h.opens;
+    if (def >= 0 && (defs_[size_t(def)].flags & kBlockAskBeforeMarking)) {
+        RoutineCache& c = routineCache_;
+        if (c.line != line || c.word != h.Word() || c.name != h.Name()) {
+            c.line = line;
+            c.word = std::string(h.Word());
+            c.name = std::string(h.Name());
+            c.belongs = finder.BelongsToRoutine(line, defs_[size_t(def)]);
+        }
+        if (c.belongs) def = -1;
+    }
     const int m = marks_.Marker(line);
     if (def < 0) {
         if (m == kMarkerOpenBlock || m == kMarkerFoldedBlock) {

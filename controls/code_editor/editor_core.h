@@ -174,6 +174,11 @@ private:
     int32_t anchor_ = 0;
     int32_t caret_ = 0;
     bool modified_ = false;
+    struct RoutineCache {
+        int32_t line = -1;
+        std::string word, name;
+        bool belongs = false;
+    } routineCache_;
     int32_t commentValid_ = 0; // lines [0, commentValid_) have a known comment state
     uint32_t version_ = 0;
     Damage damage_;

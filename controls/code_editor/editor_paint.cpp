@@ -487,9 +487,12 @@ void EditorWindow::PaintRow(HDC dc, int32_t line, int y) {
     Fill(dc, marginEnd_ > 0 ? marginEnd_ + 1 : 0, y, right, y + lh, bg);
 
     const int32_t ls = t.LineStart(line), le = t.LineEnd(line), n = le - ls;
-    lineText_.resize(size_t(n));
-    if (n > 0) t.GetRange(lineText_.data(), ls, n);
-    const char* p = lineText_.data();
+    const char* p = t.PointerIfContiguous(ls, n);
+    if (!p) {
+        lineText_.resize(size_t(n));
+        t.GetRange(lineText_.data(), ls, n);
+        p = lineText_.data();
+    }
 
     // x of every character that can be seen; xs_[k] is the left edge of character first + k.
     const int tabPx = TabPixels();

@@ -203,6 +203,10 @@ TEST_F(Folding, NestedRoutinesAndMacros) {
     EXPECT_EQ(e.Blocks().FindEnd(11), 13);
     EXPECT_EQ(e.Marker(2), kMarkerNone);
     EXPECT_EQ(e.Marker(4), kMarkerNone);
+    const BlockDef begin = MakeBlockDef("begin", "end", "", "", 1);
+    EXPECT_TRUE(e.BelongsToRoutine(4, begin)) << "over the routine nested in the declarations";
+    EXPECT_TRUE(e.BelongsToRoutine(2, begin));
+    EXPECT_TRUE(e.BelongsToRoutine(12, begin)) << "method c.k; begin k;";
     EXPECT_EQ(e.Marker(10), kMarkerNone);
     EXPECT_EQ(e.Marker(12), kMarkerNone);
 }

@@ -97,6 +97,33 @@ TEST_F(Syntax, PlainTextAndStyleSwitches) {
     EXPECT_EQ(Tokens(s, "mov( 1 )"), (std::vector<std::string>{"text:mov( 1 )"}));
 }
 
+// The quick comment-state scan must agree with the full scanner on every line, or colours
+// below a line would be wrong: random lines of the characters that matter.
+TEST_F(Syntax, QuickCommentStateAgreesWithTheScanner) {
+    const char alphabet[] = {'a', ' ', '/', '*', '"', '\'', ';', 'x', '\t'};
+    uint32_t seed = 1;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (int asm_ = 0; asm_ < 2; ++asm_) {
+        if (asm_) {
+            s.classes.Set('/', kClassOperator);
+            s.classes.Set(';', kClassLineComment);
+        }
+        StateChars chars;
+        chars.Prepare(s);
+        for (int round = 0; round < 20000; ++round) {
+            std::string line;
+            const int n = int(next() % 24);
+            for (int i = 0; i < n; ++i) line += alphabet[(next() >> 8) % sizeof alphabet];
+            for (bool in : {false, true}) {
+                std::vector<StyleRun> runs;
+                const bool full = ScanLine(s, line.data(), int32_t(line.size()), in, &runs);
+                const bool quick = ScanCommentState(s, chars, line.data(), int32_t(line.size()), in);
+                ASSERT_EQ(quick, full) << "[" << line << "] starting " << (in ? "in" : "out");
+            }
+        }
+    }
+}
+
 TEST(KeywordTable, LaterGroupWinsAndClearEmpties) {
     KeywordTable k;
     k.AddWords(1, "alpha beta\r\ngamma  delta");

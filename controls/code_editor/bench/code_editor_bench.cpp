@@ -53,23 +53,28 @@ void Report(const char* what, double value, const char* unit, double baseline, c
     std::fflush(stdout);
 }
 
-// HLA of the usual mix, CR LF line ends, about 27 bytes a line as in the target's file.
-std::string MakeSource(size_t bytes) {
+// HLA of the usual mix, CR LF line ends, about 27 bytes a line as in the target's file (100 MB
+// in 3.75 M lines). Stops at bytes or at lines, whichever comes first.
+std::string MakeSource(size_t bytes, size_t lines = ~size_t(0)) {
     std::string s;
-    s.reserve(bytes + 4096);
+    s.reserve(std::min(bytes, lines * 30) + 4096);
     s += "program bench;\r\n#include( \"stdlib.hhf\" )\r\n";
-    for (unsigned i = 0; s.size() < bytes; ++i) {
+    size_t count = 2;
+    for (unsigned i = 0; s.size() < bytes && count < lines; ++i) {
         const std::string n = std::to_string(i);
-        s += "/* group " + n + " */\r\nstatic\r\n  c" + n + ": int32 := $FF;\r\n";
-        s += "procedure p" + n + "( a:int32 );\r\nbegin p" + n + ";\r\n";
+        s += "/* group " + n + " of helpers */\r\nstatic\r\n  count" + n + ": int32 := $FF_FF;\r\n";
+        s += "procedure proc" + n + "( a:int32 );\r\nbegin proc" + n + ";\r\n";
+        count += 5;
         for (int k = 0; k < 6; ++k) {
-            s += "  mov( a, eax ); // ld\r\n"
-                 "  if( eax > 10 ) then\r\n"
-                 "    add( 1, eax );\r\n"
-                 "  endif;\r\n"
-                 "  mov( eax, c" + n + " );\r\n";
+            s += "    mov( a, eax ); // load it\r\n"
+                 "    if( eax > 10 ) then\r\n"
+                 "        add( 1, eax );\r\n"
+                 "    endif;\r\n"
+                 "    mov( eax, count" + n + " );\r\n";
+            count += 5;
         }
-        s += "end p" + n + ";\r\n";
+        s += "end proc" + n + ";\r\n";
+        ++count;
     }
     return s;
 }
@@ -327,7 +332,7 @@ int main(int argc, char** argv) {
         return (Now() - a) / n;
     }();
     {
-        const std::string text = MakeSource(27 << 20); // about a million lines
+        const std::string text = MakeSource(size_t(1) << 30, 1000000);
         EditorCore core;
         SetUpCore(core, text);
         core.RescanBlocks();
