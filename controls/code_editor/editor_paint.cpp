@@ -432,13 +432,9 @@ void EditorWindow::Paint() {
     textCommands_.clear();
     textPool_.clear();
     dxPool_.clear();
-    for (int k = firstRow; k <= lastRow; ++k) {
-        const int y = k * lineHeight_;
-        if (top + k < rows)
-            PaintRow(dc, m.LineOfRow(top + k), y);
-        else
-            Fill(dc, 0, y, w, y + lineHeight_, Colour(kColourBackground));
-    }
+    Fill(dc, 0, firstRow * lineHeight_, w, (lastRow + 1) * lineHeight_, Colour(kColourBackground));
+    for (int k = firstRow; k <= lastRow && top + k < rows; ++k)
+        PaintRow(dc, m.LineOfRow(top + k), k * lineHeight_);
     // Scrolled sideways, a first character may start left of the text: clip it off the margin.
     const UINT clipOptions = xOffset_ > 0 ? ETO_CLIPPED : 0;
     for (int variant = 0; variant < 4; ++variant) {
@@ -484,7 +480,8 @@ void EditorWindow::PaintRow(HDC dc, int32_t line, int y) {
                         : back == 2 ? Colour(kColourHighlight2)
                         : back == 3 ? Colour(kColourHighlight3)
                                     : Colour(kColourBackground);
-    Fill(dc, marginEnd_ > 0 ? marginEnd_ + 1 : 0, y, right, y + lh, bg);
+    // The common background was laid for the whole area at once; only other ones here.
+    if (back != kBackgroundNone) Fill(dc, marginEnd_ > 0 ? marginEnd_ + 1 : 0, y, right, y + lh, bg);
 
     const int32_t ls = t.LineStart(line), le = t.LineEnd(line), n = le - ls;
     const char* p = t.PointerIfContiguous(ls, n);

@@ -102,6 +102,8 @@ void SetUpCore(EditorCore& e, const std::string& text) {
     e.Syntax().classes.Set('/', kClassDoubledComment);
     e.Syntax().blockOpen = "/*";
     e.Syntax().blockClose = "*/";
+    e.Keywords().AddWords(RGB(0, 0, 200) | kColourBold, "program static procedure begin end if then endif");
+    e.Keywords().AddWords(RGB(200, 0, 0), "mov add eax int32");
     e.SyntaxChanged();
     for (const auto& d : kDefs)
         e.AddBlockDef(MakeBlockDef(d.start, d.end ? d.end : "", d.middle1 ? d.middle1 : "",
@@ -409,6 +411,8 @@ int main(int argc, char** argv) {
         lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
         std::strcpy(lf.lfFaceName, "Courier New");
         HFONT font = CreateFontIndirectA(&lf);
+        lf.lfWeight = FW_BOLD;
+        HFONT bold = CreateFontIndirectA(&lf);
         HGDIOBJ oldFont = SelectObject(mdc, font);
         TEXTMETRICA tm;
         GetTextMetricsA(mdc, &tm);
@@ -432,9 +436,13 @@ int main(int argc, char** argv) {
         SetBkMode(mdc, TRANSPARENT);
         const COLORREF colours[] = {RGB(0, 0, 0), RGB(0, 128, 0), RGB(163, 21, 21), RGB(128, 0, 128),
                                     RGB(9, 134, 88), RGB(200, 0, 0), 0};
+        // The same image: keyword runs in their colour and face, one ExtTextOut per run, a face
+        // selected only when it changes.
         double harness = 0;
         for (const auto& screen : prepared) {
             const double b = Now();
+            HGDIOBJ face = font;
+            SelectObject(mdc, font);
             for (size_t r = 0; r < screen.size(); ++r) {
                 const int y = int(r) * lh;
                 RECT line{0, y, rc.right, y + lh};
@@ -442,7 +450,13 @@ int main(int argc, char** argv) {
                 ExtTextOutA(mdc, 0, 0, ETO_OPAQUE, &line, nullptr, 0, nullptr);
                 for (const StyleRun& run : screen[r].runs) {
                     if (run.kind == TokenKind::Blank) continue;
-                    SetTextColor(mdc, colours[int(run.kind)]);
+                    const bool isBold = run.kind == TokenKind::Keyword && (run.colour & kColourBold);
+                    HGDIOBJ want = isBold ? bold : font;
+                    if (want != face) {
+                        SelectObject(mdc, want);
+                        face = want;
+                    }
+                    SetTextColor(mdc, run.kind == TokenKind::Keyword ? (run.colour & 0xFFFFFF) : colours[int(run.kind)]);
                     ExtTextOutA(mdc, 20 + run.start * cw, y, 0, nullptr, screen[r].text.data() + run.start,
                                 UINT(run.length), nullptr);
                 }
@@ -455,6 +469,7 @@ int main(int argc, char** argv) {
         SelectObject(mdc, oldFont);
         SelectObject(mdc, oldBmp);
         DeleteObject(font);
+        DeleteObject(bold);
         DeleteObject(bmp);
         DeleteDC(mdc);
         ReleaseDC(area, wdc);
