@@ -42,11 +42,13 @@ std::function<void()>& RefreshHook() {
     return hook;
 }
 
-// How declaration text is tidied for its one-line display.
+// How declaration text is tidied. A section's text is the source bytes as they stand; routine
+// and macro parameter texts lose their line breaks and are trimmed.
 enum TextRule : unsigned {
-    kRemoveBreaks = 0,    // line breaks removed (every rule does this)
-    kTabsToSpaces = 1u,
-    kTrim = 2u,
+    kAsWritten = 0,
+    kRemoveBreaks = 1u,
+    kTabsToSpaces = 2u,
+    kTrim = 4u,
 };
 
 // Skims one document's text: a keyword-driven pass over the tokens, not a parse.
@@ -166,7 +168,7 @@ private:
         if (to > source_.size()) to = source_.size();
         for (std::size_t i = from; i < to && n < kDeclarationTextLimit; ++i) {
             char c = source_[i];
-            if (c == '\r' || c == '\n') continue;
+            if ((c == '\r' || c == '\n') && (rule & kRemoveBreaks)) continue;
             if (c == '\t' && (rule & kTabsToSpaces)) c = ' ';
             if ((rule & kTrim) && n == 0 && (c == ' ' || c == '\t')) continue;
             text[n++] = c;
@@ -338,7 +340,7 @@ private:
         bool external = ReadAttributes();
         if (DeclarationRecord* r =
                 Record(external ? out_.externals : out_.declarations, name, kind, line))
-            r->text = Text(from, to, kRemoveBreaks);
+            r->text = Text(from, to, kAsWritten);
     }
 
     // At ":" in a type section: the type's name, its first word as text, and its body skipped.
@@ -416,7 +418,7 @@ private:
         bool external = ReadAttributes();
         if (DeclarationRecord* r = Record(external ? out_.externals : out_.declarations, name,
                                           DeclarationKind::Procedure, line))
-            r->text = Text(from, to, kTabsToSpaces | kTrim);
+            r->text = Text(from, to, kRemoveBreaks | kTabsToSpaces | kTrim);
     }
 
     // After "#macro": name and parameter text; a macro with parameters has its body skipped.
@@ -445,7 +447,7 @@ private:
                 }
             }
             if (stopped_) to = reader_.Position();
-            if (r) r->text = Text(from, to, kTrim);
+            if (r) r->text = Text(from, to, kRemoveBreaks | kTrim);
         }
         SkipTo(keyword::kEndmacro);
     }

@@ -1,6 +1,7 @@
 // The declaration scanner over arbitrary bytes: it ends, never reads outside the text, and
 // every record it makes is sound: a name, a line within the text, at most 80 characters of
-// text, the right document; the dependency list holds no path twice.
+// text (on one line, but for a section's declaration text), the right document; the
+// dependency list holds no path twice.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +38,11 @@ void CheckTable(const tesk::DeclarationTable& table, const tesk::DocumentDeclara
         Check(r.document == &d);
         Check(r.line <= lines);
         Check(r.text.size() <= tesk::kDeclarationTextLimit);
-        Check(r.text.find('\n') == std::string::npos && r.text.find('\r') == std::string::npos);
+        // Only a section's declaration text keeps the line breaks of its source.
+        bool section = r.kind >= tesk::DeclarationKind::Static &&
+                       r.kind <= tesk::DeclarationKind::Storage;
+        Check(section ||
+              (r.text.find('\n') == std::string::npos && r.text.find('\r') == std::string::npos));
     }
 }
 

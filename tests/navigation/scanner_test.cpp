@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "tests/navigation/scan_helpers.h"
 
@@ -178,9 +179,22 @@ TEST(Scanner, TextIsAtMost80Characters) {
     EXPECT_EQ(d->Find("v")->text.substr(0, 17), ": int32 := 111111");
 }
 
-TEST(Scanner, DeclarationTextLosesLineBreaks) {
+// A section's declaration text is the bytes from ":" to ";" as they stand, line breaks and
+// tabs included; only routine and macro texts are tidied.
+TEST(Scanner, DeclarationTextKeepsItsBytes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"var\n  x:\r\n    int32;\n", ":\r\n    int32;"},
+        {"var x: record\n  a: int32;\n  b: int32;\nendrecord;\n", ": record\n  a: int32;"},
+        {"static x:\tint32;\r\n", ":\tint32;"},
+        {"const x:\n" + std::string(100, '1') + ";", ":\n" + std::string(78, '1')},
+    };
+    for (const auto& [source, text] : cases) {
+        SCOPED_TRACE(source);
+        auto r = Scan(source);
+        ASSERT_NE(r->Find("x"), nullptr);
+        EXPECT_EQ(r->Find("x")->text, text);
+    }
     auto d = Scan("var\n  x:\r\n    int32;\n  y: procedure( var b:byte; n:dword ); @external;\n");
-    EXPECT_EQ(d->Find("x")->text, ":    int32;");
     EXPECT_EQ(d->Find("x")->line, 1u);
     // The ";" inside the parameter list does not end the declaration.
     EXPECT_EQ(d->FindExternal("y")->text, ": procedure( var b:byte; n:dword );");
