@@ -433,6 +433,8 @@ private:
         uint8_t t = Next();
         DeclarationRecord* r = Record(out_.declarations, name, DeclarationKind::Macro, line);
         if (stopped_ || t == token::kSemicolon) return;
+        // Only a parameter list gives text. Without one ("#macro m:tmp;") the next ")" lies in
+        // the body or beyond "#endmacro", and reading to it would skip the next macro too.
         if (t == token::kOpenParen) {
             std::size_t from = reader_.Position();
             int depth = 1;

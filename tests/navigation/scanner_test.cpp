@@ -216,6 +216,14 @@ TEST(Scanner, MacroHeaders) {
     EXPECT_EQ(d->Find("plain")->text, "");
     EXPECT_EQ(Kind(*d, "body"), DeclarationKind::Var); // without parameters it is read
     EXPECT_EQ(Kind(*d, "after"), DeclarationKind::Static);
+
+    // Locals without parameters: no text, the body is skipped, the next macro is still found.
+    auto locals = Scan("#macro m:tmp;\n  mov( eax, tmp );\n#endmacro\n#macro n( a );\n#endmacro\n");
+    ASSERT_NE(locals->Find("m"), nullptr);
+    EXPECT_EQ(locals->Find("m")->text, "");
+    EXPECT_EQ(locals->Find("tmp"), nullptr);
+    ASSERT_NE(locals->Find("n"), nullptr);
+    EXPECT_EQ(locals->Find("n")->text, "a");
 }
 
 TEST(Scanner, SectionsEndAtTheNextKeyword) {
