@@ -348,7 +348,9 @@ private:
         std::string_view name = LastIdentifier();
         ForgetLastIdentifier();
         uint32_t line = reader_.Line();
-        if (name.empty() || IsRecorded(name)) return;
+        // A name seen before is read on as ordinary tokens; a missing name still has its body
+        // passed over (Record below makes nothing of it).
+        if (IsRecorded(name)) return;
 
         std::size_t p = reader_.Position();
         uint32_t lines = reader_.Line();

@@ -142,6 +142,17 @@ TEST(Scanner, TypeSection) {
     EXPECT_EQ(Kind(*d, "z"), DeclarationKind::Static);
 }
 
+TEST(Scanner, TypeWithoutANameStillSkipsItsBody) {
+    // No name to record before the ":", but the body is passed over all the same.
+    for (const char* text : {"type\n  : record a: int32; endrecord;\n  b: int32;\n",
+                             "type \"t\": union a: byte; endunion; b: int32;\n"}) {
+        SCOPED_TRACE(text);
+        auto d = Scan(text);
+        EXPECT_EQ(d->Find("a"), nullptr);
+        EXPECT_EQ(Kind(*d, "b"), DeclarationKind::Type);
+    }
+}
+
 TEST(Scanner, TypeAlreadyRecordedIsNotSkipped) {
     // The second "t" does not skip its record, so its fields are read as types.
     auto d = Scan("type t: int32;\ntype t: record f: int16; endrecord;\n");
