@@ -25,6 +25,14 @@ struct Piece {
     bool inserted;
 };
 
+// The current directory as a folder value: at a drive root the system answers "C:\", and
+// "$$\bin" must not give a doubled separator.
+std::string CurrentDirectoryFolder() {
+    std::string dir = CurrentDirectory();
+    if (dir.size() > 1 && dir.back() == '\\') dir.pop_back();
+    return dir;
+}
+
 std::vector<Piece> ExpandDollars(std::string_view source) {
     std::vector<Piece> pieces;
     std::string own;
@@ -35,7 +43,7 @@ std::vector<Piece> ExpandDollars(std::string_view source) {
         }
         if (!own.empty()) pieces.push_back({std::exchange(own, {}), false});
         if (i + 1 < source.size() && source[i + 1] == '$') {
-            pieces.push_back({CurrentDirectory(), true});
+            pieces.push_back({CurrentDirectoryFolder(), true});
             ++i;
         } else {
             pieces.push_back({Process().home, true});

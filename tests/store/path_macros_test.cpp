@@ -84,6 +84,21 @@ TEST_F(PathMacrosTest, ExpandsAsTheTwoPassesDo) {
     EXPECT_TRUE(appended_.empty());
 }
 
+#ifdef _WIN32
+// Folders carry no trailing backslash, the current directory at a drive root included.
+TEST_F(PathMacrosTest, CurrentDirectoryAtADriveRootHasNoTrailingBackslash) {
+    ASSERT_GE(cwd_.size(), 3u);
+    const std::string drive = cwd_.substr(0, 2); // "Z:"
+    ASSERT_TRUE(SetCurrentDirectoryTo(drive + "\\"));
+    const struct {
+        const char* source;
+        std::string expected;
+    } cases[] = {{"$$\\x", drive + "\\x"}, {"$$", drive}, {"$$;$$", drive + ";" + drive}};
+    for (const auto& c : cases) EXPECT_EQ(PathMacros(c.source), c.expected) << "source: " << c.source;
+    SetCurrentDirectoryTo(cwd_);
+}
+#endif
+
 TEST_F(PathMacrosTest, InsertedTextIsNeverExpandedAgain) {
     Process().home = "H:\\100%p$";
     SetEnvironmentValue("hlatmp", "T:\\$x%h");
