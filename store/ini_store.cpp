@@ -61,7 +61,20 @@ std::size_t SectionEndFrom(const std::string& t, std::size_t from) {
     return (lf > from && t[lf - 1] == '\r') ? lf - 1 : lf;
 }
 
-std::optional<Section> Locate(const std::string& t, std::string_view name) {
+// A section of plain lines whose header and body are already known.
+Section LocatePlain(const std::string& t, Section s) {
+    s.kind = SectionKind::Plain;
+    s.end = SectionEndFrom(t, s.body);
+    s.contentStart = s.body;
+    s.contentEnd = s.end;
+    return s;
+}
+
+// A block without its proper closing line makes the section count as missing. Writes pass
+// forWrite: they then take such a section as plain lines under its header, since a second
+// header of the same name would never be found and what went under it would be lost.
+std::optional<Section> Locate(const std::string& t, std::string_view name,
+                              bool forWrite = false) {
     std::string header;
     header.reserve(name.size() + 2);
     header += '[';
@@ -72,6 +85,10 @@ std::optional<Section> Locate(const std::string& t, std::string_view name) {
     if (s.header == npos) return std::nullopt;
     s.body = AfterBreak(t, LineBreakAt(t, s.header + header.size()));
     std::string_view rest = std::string_view(t).substr(s.body);
+    auto broken = [&]() -> std::optional<Section> {
+        if (!forWrite) return std::nullopt;
+        return LocatePlain(t, s);
+    };
 
     if (!rest.empty() && rest[0] == '[') {
         s.contentStart = s.contentEnd = s.end = s.body;
@@ -79,15 +96,15 @@ std::optional<Section> Locate(const std::string& t, std::string_view name) {
     }
     if (StartsWithIgnoreCase(rest, "<text>")) {
         std::size_t lf = t.find('\n', s.body);
-        if (lf == npos) return std::nullopt;
+        std::size_t close = lf == npos ? npos : lf + 1;
+        while (close != npos) {
+            close = FindIgnoreCase(t, "</text>", close);
+            if (close == npos || t[close - 1] == '\n') break;
+            ++close;
+        }
+        if (close == npos) return broken();
         s.kind = SectionKind::TextBlock;
         s.contentStart = lf + 1;
-        std::size_t close = s.contentStart;
-        for (;; ++close) {
-            close = FindIgnoreCase(t, "</text>", close);
-            if (close == npos) return std::nullopt;
-            if (t[close - 1] == '\n') break;
-        }
         // The break before "</text>" is not content; for an empty block it is the one that
         // ends the "<text>" line itself.
         std::size_t ce = close - 1;
@@ -98,17 +115,14 @@ std::optional<Section> Locate(const std::string& t, std::string_view name) {
     }
     if (StartsWithIgnoreCase(rest, "<bin>")) {
         std::size_t close = FindIgnoreCase(t, "</bin>", s.body + 5);
-        if (close == npos || t[close - 1] != '\n') return std::nullopt;
+        if (close == npos || t[close - 1] != '\n') return broken();
         s.kind = SectionKind::BinaryBlock;
         s.contentStart = s.body + 5;
         s.contentEnd = close;
         s.end = SectionEndFrom(t, close + 6);
         return s;
     }
-    s.end = SectionEndFrom(t, s.body);
-    s.contentStart = s.body;
-    s.contentEnd = s.end;
-    return s;
+    return LocatePlain(t, s);
 }
 
 struct KeyLine {
@@ -275,7 +289,7 @@ bool IniStore::Save(const std::string& fileName) const { return text_.Save(fileN
 void IniStore::WriteString(std::string_view section, std::string_view key,
                            std::string_view value) {
     const std::string& t = text_.Text();
-    std::optional<Section> s = Locate(t, section);
+    std::optional<Section> s = Locate(t, section, true);
     if (!s) {
         std::string line(key);
         line += '=';
@@ -443,7 +457,7 @@ bool IniStore::ReadSectionInto(std::string_view section, TextBuffer& buffer) con
 
 void IniStore::WriteSectionText(std::string_view section, std::string_view text) {
     const std::string& t = text_.Text();
-    std::optional<Section> s = Locate(t, section);
+    std::optional<Section> s = Locate(t, section, true);
     if (!s) {
         AppendSection(text_, section, text);
         return;
@@ -470,7 +484,7 @@ void IniStore::WriteSectionFrom(std::string_view section, const TextBuffer& buff
 
 void IniStore::ReplaceLine(std::string_view section, uint32_t index, std::string_view line) {
     const std::string& t = text_.Text();
-    std::optional<Section> s = Locate(t, section);
+    std::optional<Section> s = Locate(t, section, true);
     if (!s) {
         AppendSection(text_, section, line);
         return;
@@ -490,7 +504,7 @@ void IniStore::ReplaceLine(std::string_view section, uint32_t index, std::string
 
 void IniStore::InsertLine(std::string_view section, uint32_t index, std::string_view line) {
     const std::string& t = text_.Text();
-    std::optional<Section> s = Locate(t, section);
+    std::optional<Section> s = Locate(t, section, true);
     if (!s) {
         AppendSection(text_, section, line);
         return;

@@ -207,6 +207,31 @@ TEST(IniStoreWrite, SectionText) {
     });
 }
 
+// A block without its closing line reads as a missing section, but its header is still the
+// first one found: a write must go under that header, not into a second one no read reaches.
+TEST(IniStoreWrite, BrokenBlockSectionIsWrittenInPlace) {
+    RunEdits({
+        {"text block without </text>", "[N]\r\n<text>\r\nno end\r\n\r\n[B]\r\nk=1\r\n",
+         [](IniStore& s) { s.WriteSectionText("N", "<text>\r\nhi\r\n</text>\r\n"); },
+         "[N]\r\n<text>\r\nhi\r\n</text>\r\n\r\n[B]\r\nk=1\r\n"},
+        {"text block without </text> at the end", "\r\n[N]\r\n<text>\r\nno end\r\n",
+         [](IniStore& s) { s.WriteSectionText("N", "<text>\r\nhi\r\n</text>\r\n"); },
+         "\r\n[N]\r\n<text>\r\nhi\r\n</text>\r\n\r\n"},
+        {"binary block whose </bin> is not at a line start", "[P]\r\n<bin>0A</bin>\r\n",
+         [](IniStore& s) { s.WriteSectionText("P", "<bin>\r\n0B\r\n</bin>\r\n"); },
+         "[P]\r\n<bin>\r\n0B\r\n</bin>\r\n\r\n"},
+        {"a key written to it", "[N]\r\n<text>\r\n\r\n[B]\r\n",
+         [](IniStore& s) { s.WriteString("N", "k", "v"); }, "[N]\r\n<text>\r\nk=v\r\n\r\n[B]\r\n"},
+        {"a list line inserted", "[N]\r\n<text>\r\n",
+         [](IniStore& s) { s.InsertLine("N", IniStore::kAppend, "x"); }, "[N]\r\n<text>\r\nx\r\n"},
+        {"a list line replaced", "[N]\r\n<text>\r\n[B]\r\n",
+         [](IniStore& s) { s.ReplaceLine("N", 0, "x"); }, "[N]\r\nx\r\n\r\n[B]\r\n"},
+    });
+    IniStore notes("[Notes]\r\n<text>\r\nold\r\n");
+    notes.WriteSectionText("Notes", "<text>\r\nnew\r\n</text>\r\n");
+    EXPECT_EQ(notes.ReadSectionText("Notes").value_or("(missing)"), "new");
+}
+
 TEST(IniStoreRead, Strings) {
     struct Case {
         const char* text;
