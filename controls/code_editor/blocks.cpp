@@ -35,7 +35,8 @@ bool ContainsLower(const char* p, int32_t n, std::string_view lowerNeedle) {
 // Up to the first 8 bytes of a word as one number.
 uint64_t Head(const char* s, size_t n) {
     uint64_t h = 0;
-    std::memcpy(&h, s, std::min<size_t>(n, 8));
+    const size_t m = n < 8 ? n : 8;
+    for (size_t i = 0; i < m; ++i) h |= uint64_t(static_cast<unsigned char>(s[i])) << (8 * i);
     return h;
 }
 
@@ -72,8 +73,16 @@ bool BlockFinder::ClosesOnSameLine(const char* p, int32_t n, int32_t from,
         if (classes_.IsWord(c)) {
             int32_t j = i;
             while (j < n && classes_.IsWord(p[j])) ++j;
-            if (j - i == int32_t(d.end.size()) && Lowered(std::string_view(p + i, size_t(j - i))) == d.end)
-                return true;
+            if (j - i == int32_t(d.end.size())) {
+                int32_t k = 0;
+                while (k < j - i) {
+                    char x = p[i + k];
+                    if (x >= 'A' && x <= 'Z') x = char(x + 32);
+                    if (x != d.end[size_t(k)]) break;
+                    ++k;
+                }
+                if (k == j - i) return true;
+            }
             i = j;
             continue;
         }
@@ -127,15 +136,18 @@ BlockFinder::LineHead BlockFinder::Analyse(int32_t line) const {
     h.wordLength = uint8_t(j - i);
     const std::string_view word = h.Word();
     const uint64_t wordHead = Head(word.data(), word.size());
-    bool known = false;
+    int32_t starts[8]; // the definitions this word starts, in order
+    int nStarts = 0;
     for (const BlockWords::Word& w : words_.words) {
         if (w.head != wordHead || w.length != word.size()) continue;
         const std::string& full = w.start ? defs_[size_t(w.def)].start : defs_[size_t(w.def)].end;
         if (w.length > 8 && full != word) continue;
-        known = true;
-        if (!w.start) h.endWord = true;
+        if (!w.start)
+            h.endWord = true;
+        else if (nStarts < 8)
+            starts[nStarts++] = w.def;
     }
-    if (!known) return h;
+    if (nStarts == 0 && !h.endWord) return h;
     int32_t k = j;
     while (k < n && (head[k] == ' ' || head[k] == '\t')) ++k;
     int32_t m = k;
@@ -151,9 +163,9 @@ BlockFinder::LineHead BlockFinder::Analyse(int32_t line) const {
     std::string full;
     const char* p = head;
     int32_t pn = n;
-    for (size_t d = 0; d < defs_.size(); ++d) {
-        const BlockDef& def = defs_[d];
-        if (def.start != word) continue;
+    for (int si = 0; si < nStarts; ++si) {
+        const int32_t d = starts[si];
+        const BlockDef& def = defs_[size_t(d)];
         h.startWord = true;
         if (h.opens >= 0) continue;
         if (length > n && (!def.end.empty() || def.named) && pn == n) {
@@ -170,7 +182,7 @@ BlockFinder::LineHead BlockFinder::Analyse(int32_t line) const {
         if (def.named && (ContainsLower(p + j, pn - j, "@forward") ||
                           ContainsLower(p + j, pn - j, "@external")))
             continue;
-        h.opens = int32_t(d);
+        h.opens = d;
     }
     return h;
 }
@@ -325,13 +337,6 @@ void BlockFinder::ForEachBlock(const std::function<void(int32_t, int32_t, int32_
     }
     for (const Found& b : found)
         if (b.end > b.start) f(b.start, b.end, b.def);
-}
-
-void BlockFinder::ForEachOpener(const std::function<void(int32_t, int32_t)>& f) const {
-    std::vector<Open> stack;
-    const std::function<void(int32_t, int32_t, int32_t)> ignore = [](int32_t, int32_t, int32_t) {};
-    const int32_t lines = text_.LineCount();
-    for (int32_t l = 0; l < lines; ++l) Step(l, stack, ignore, &f);
 }
 
 } // namespace tesk::code_editor

@@ -86,8 +86,6 @@ public:
     int32_t FindEnd(int32_t line) const;
     // Every block of the text, in order of its start line: start, end, definition.
     void ForEachBlock(const std::function<void(int32_t, int32_t, int32_t)>& f) const;
-    // Every line that opens a block to be marked, in order, with its definition.
-    void ForEachOpener(const std::function<void(int32_t, int32_t)>& f) const;
 
 private:
     struct Open {

@@ -26,7 +26,6 @@ void EditorCore::WholeTextReplaced() {
     modified_ = false;
     anchor_ = caret_ = 0;
     commentValid_ = 0;
-    blockScanPending_ = !defs_.empty();
     damage_.all = true;
     damage_.textChanged = true;
     damage_.changedLine = 0;
@@ -249,9 +248,10 @@ void EditorCore::AfterEdit(int32_t firstLine, int32_t lastLine, int32_t lineDelt
         if (marks_.Background(l) == kBackgroundErrorLine) marks_.SetBackground(l, kBackgroundNone);
     if (!(firstLine == lastLine && lineDelta == 0 && firstLine == routineCache_.line))
         routineCache_.line = -1; // other lines changed: what is above may differ
-    if (!defs_.empty() && !blockScanPending_) {
+    if (!defs_.empty()) {
+        // The edited lines again; a long paste leaves its lines to be worked out when shown.
         if (lastLine - firstLine >= kMarkerUpdateLines)
-            blockScanPending_ = true;
+            for (int32_t l = firstLine; l <= lastLine; ++l) marks_.SetBlockKnown(l, false);
         else
             for (int32_t l = firstLine; l <= lastLine; ++l) UpdateBlockMarker(l);
     }
@@ -497,6 +497,14 @@ bool EditorCore::CommentOpenAt(int32_t line) {
     return state;
 }
 
+bool EditorCore::AdvanceCommentStates(int32_t lines) {
+    if (CommentStatesComplete()) return true;
+    const int32_t target = int32_t(std::min<int64_t>(int64_t(commentValid_) + lines, LineCount() - 1));
+    CommentOpenAt(target);
+    if (target >= LineCount() - 1) commentValid_ = LineCount();
+    return CommentStatesComplete();
+}
+
 void EditorCore::UpdateCommentStates(int32_t firstLine, int32_t lastLine, int32_t lineDelta) {
     const int32_t validOld = commentValid_;
     if (!syntax_.TracksBlockComments() || validOld <= firstLine) return;
@@ -530,14 +538,12 @@ void EditorCore::ClearBlockDefs() {
     defs_.clear();
     blockWords_.Build(defs_);
     routineCache_.line = -1;
-    blockScanPending_ = false;
 }
 
 void EditorCore::AddBlockDef(BlockDef d) {
     defs_.push_back(std::move(d));
     blockWords_.Build(defs_);
     routineCache_.line = -1;
-    blockScanPending_ = true;
 }
 
 void EditorCore::UpdateBlockMarker(int32_t line) {
@@ -557,6 +563,7 @@ void EditorCore::UpdateBlockMarker(int32_t line) {
         if (c.belongs) def = -1;
     }
     const int m = marks_.Marker(line);
+    marks_.SetBlockKnown(line, true);
     if (def < 0) {
         if (m == kMarkerOpenBlock || m == kMarkerFoldedBlock) {
             if (marks_.FoldAt(line)) {
@@ -574,30 +581,19 @@ void EditorCore::UpdateBlockMarker(int32_t line) {
         marks_.SetMarker(line, marks_.FoldAt(line) ? kMarkerFoldedBlock : kMarkerOpenBlock);
     marks_.SetDivider(line, flags & kBlockDivider);
     marks_.SetSegment(line, flags & kBlockSegment);
+    marks_.SetBlockKnown(line, true);
 }
 
 void EditorCore::RescanBlocks() {
-    blockScanPending_ = false;
+    marks_.ForgetBlocks();
     damage_.all = true;
+}
+
+void EditorCore::EnsureMarkers(int32_t first, int32_t last) {
     if (defs_.empty()) return;
-    // The definition each line opens, plus one (0: none).
-    std::vector<uint8_t> opener(size_t(LineCount()), 0);
-    Blocks().ForEachOpener([&](int32_t line, int32_t def) { opener[size_t(line)] = uint8_t(def + 1); });
-    for (int32_t l = 0; l < LineCount(); ++l) {
-        const int m = marks_.Marker(l);
-        if (opener[size_t(l)]) {
-            const uint32_t flags = defs_[size_t(opener[size_t(l)] - 1)].flags;
-            if (m != kMarkerBookmark)
-                marks_.SetMarker(l, marks_.FoldAt(l) ? kMarkerFoldedBlock : kMarkerOpenBlock);
-            marks_.SetDivider(l, flags & kBlockDivider);
-            marks_.SetSegment(l, flags & kBlockSegment);
-        } else if (m == kMarkerOpenBlock || m == kMarkerFoldedBlock) {
-            if (marks_.FoldAt(l)) marks_.RemoveFold(l);
-            marks_.SetMarker(l, kMarkerNone);
-            marks_.SetDivider(l, false);
-            marks_.SetSegment(l, false);
-        }
-    }
+    first = std::max(first, 0);
+    last = std::min(last, LineCount() - 1);
+    for (int32_t l = first; l <= last; ++l) EnsureMarker(l);
 }
 
 int32_t EditorCore::OpensBlock(int32_t line, std::string_view startWord) const {
@@ -610,13 +606,26 @@ bool EditorCore::BelongsToRoutine(int32_t line, const BlockDef& d) const {
 }
 
 int EditorCore::Marker(int32_t line) {
-    EnsureBlocksScanned();
+    if (line < 0 || line >= LineCount()) return kMarkerNone;
+    EnsureMarker(line);
     return marks_.Marker(line);
+}
+
+bool EditorCore::Divider(int32_t line) {
+    if (line < 0 || line >= LineCount()) return false;
+    EnsureMarker(line);
+    return marks_.Divider(line);
+}
+
+bool EditorCore::Segment(int32_t line) {
+    if (line < 0 || line >= LineCount()) return false;
+    EnsureMarker(line);
+    return marks_.Segment(line);
 }
 
 void EditorCore::SetMarker(int32_t line, int marker) {
     if (line < 0 || line >= LineCount()) return;
-    EnsureBlocksScanned();
+    EnsureMarker(line); // what is set now is not overwritten when the line is first shown
     if (marker != kMarkerFoldedBlock && marker != 8 && marks_.FoldAt(line)) {
         // A fold must keep a marker to be opened with.
         marks_.RemoveFold(line);
@@ -646,17 +655,17 @@ void EditorCore::SetSegment(int32_t line, bool on) {
 }
 
 int32_t EditorCore::NextMarker(int32_t from, int marker) {
-    if (marker != kMarkerBookmark) EnsureBlocksScanned();
+    if (marker != kMarkerBookmark) EnsureAllMarkers();
     return marks_.NextWithMarker(from, marker);
 }
 
 int32_t EditorCore::PreviousMarker(int32_t from, int marker) {
-    if (marker != kMarkerBookmark) EnsureBlocksScanned();
+    if (marker != kMarkerBookmark) EnsureAllMarkers();
     return marks_.PreviousWithMarker(from, marker);
 }
 
 void EditorCore::RemoveAllMarkers(int marker) {
-    if (marker != kMarkerBookmark) EnsureBlocksScanned();
+    if (marker != kMarkerBookmark) EnsureAllMarkers();
     if (marker == kMarkerFoldedBlock || marker == 8) UnfoldAll();
     for (int32_t l : marks_.RemoveAllMarkers(marker)) damage_.Lines(l, l);
 }
@@ -669,7 +678,6 @@ void EditorCore::KeepCaretShown() {
 
 bool EditorCore::Fold(int32_t line) {
     if (line < 0 || line >= LineCount()) return false;
-    EnsureBlocksScanned();
     if (marks_.FoldAt(line)) return true;
     const int32_t end = Blocks().FindEnd(line);
     if (end <= line) return false;
@@ -686,7 +694,6 @@ bool EditorCore::Unfold(int32_t line) {
 }
 
 void EditorCore::FoldAll() {
-    EnsureBlocksScanned();
     std::vector<FoldRange> folds;
     Blocks().ForEachBlock([&](int32_t s, int32_t e, int32_t) {
         if (folds.empty() || folds.back().start != s) folds.push_back(FoldRange{s, e});

@@ -115,19 +115,27 @@ public:
     void SyntaxChanged();
     // Whether a block comment is open where the line starts (computed as far as needed).
     bool CommentOpenAt(int32_t line);
+    // Works the comment states out for up to lines more lines, in idle time; true when all are
+    // known.
+    bool AdvanceCommentStates(int32_t lines);
+    bool CommentStatesComplete() const {
+        return !syntax_.TracksBlockComments() || commentValid_ >= LineCount();
+    }
 
     // Blocks, markers and folds.
     void ClearBlockDefs();
     void AddBlockDef(BlockDef d);
     const std::vector<BlockDef>& BlockDefs() const { return defs_; }
-    void RescanBlocks(); // marks every block start (message 0x7F5)
-    void EnsureBlocksScanned() {
-        if (blockScanPending_) RescanBlocks();
-    }
+    // Message 0x7F5: every line's block marker is worked out again (lazily, when asked for).
+    void RescanBlocks();
+    // The markers of these lines worked out, as painting needs them.
+    void EnsureMarkers(int32_t first, int32_t last);
     BlockFinder Blocks() const { return BlockFinder(text_, syntax_.classes, defs_, blockWords_); }
     int32_t OpensBlock(int32_t line, std::string_view startWord) const;
     bool BelongsToRoutine(int32_t line, const BlockDef& d) const;
     int Marker(int32_t line);
+    bool Divider(int32_t line);
+    bool Segment(int32_t line);
     void SetMarker(int32_t line, int marker);
     void SetBackground(int32_t line, int back);
     void SetDivider(int32_t line, bool on);
@@ -157,6 +165,10 @@ private:
     void UnfoldTouching(int32_t firstLine, int32_t lastLine);
     void UpdateCommentStates(int32_t firstLine, int32_t lastLine, int32_t lineDelta);
     void UpdateBlockMarker(int32_t line);
+    void EnsureMarker(int32_t line) {
+        if (!defs_.empty() && !marks_.BlockKnown(line)) UpdateBlockMarker(line);
+    }
+    void EnsureAllMarkers() { EnsureMarkers(0, LineCount() - 1); }
     void WholeTextReplaced();
     void KeepCaretShown();
     bool IsBlankAt(int32_t pos) const;
@@ -170,7 +182,6 @@ private:
     KeywordTable keywords_;
     std::vector<BlockDef> defs_;
     BlockWords blockWords_;
-    bool blockScanPending_ = false;
     int32_t anchor_ = 0;
     int32_t caret_ = 0;
     bool modified_ = false;

@@ -432,6 +432,8 @@ void EditorWindow::Paint() {
     textCommands_.clear();
     textPool_.clear();
     dxPool_.clear();
+    // Block markers are worked out as lines are first shown.
+    core_.EnsureMarkers(m.LineOfRow(top + firstRow), m.LineOfRow(top + lastRow));
     Fill(dc, 0, firstRow * lineHeight_, w, (lastRow + 1) * lineHeight_, Colour(kColourBackground));
     for (int k = firstRow; k <= lastRow && top + k < rows; ++k)
         PaintRow(dc, m.LineOfRow(top + k), k * lineHeight_);
@@ -724,6 +726,8 @@ void EditorWindow::Update(bool scrollToCaret) {
     UpdateScrollBars();
     if (scrollToCaret) EnsureCaretVisible();
     PlaceCaret();
+    if (!idleTimer_ && text_ && !core_.CommentStatesComplete())
+        idleTimer_ = SetTimer(text_, kIdleTimer, 15, nullptr) != 0;
     Notify();
 }
 

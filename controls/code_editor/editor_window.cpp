@@ -12,6 +12,7 @@ namespace {
 
 constexpr char kTextAreaClass[] = "TeskCodeEditorText";
 constexpr UINT_PTR kAutoScrollTimer = 1;
+constexpr int32_t kIdleLines = 100000;
 constexpr LONG kStreamChunk = 1 << 20;
 
 HINSTANCE gInstance = nullptr;
@@ -862,6 +863,10 @@ LRESULT EditorWindow::TextMessage(UINT msg, WPARAM w, LPARAM l) {
         return 0;
     case WM_TIMER:
         if (w == kAutoScrollTimer) AutoScrollTick();
+        if (w == kIdleTimer && core_.AdvanceCommentStates(kIdleLines)) {
+            KillTimer(text_, kIdleTimer);
+            idleTimer_ = false;
+        }
         return 0;
     case WM_MOUSEWHEEL:
         Wheel(GET_WHEEL_DELTA_WPARAM(w), false);

@@ -28,6 +28,8 @@ public:
 
     EditorCore& Core() { return core_; }
 
+    static constexpr UINT_PTR kIdleTimer = 2; // comment states of a big text, worked out ahead
+
 private:
     // --- messages of the program (editor_window.cpp)
     LRESULT StreamIn(WPARAM flags, EDITSTREAM* es);
@@ -152,6 +154,7 @@ private:
     int selectUnit_ = 0; // 0 characters, 1 words, 2 lines
     int32_t selectAnchorStart_ = 0, selectAnchorEnd_ = 0;
     bool timer_ = false;
+    bool idleTimer_ = false;
 
     // Painted selection and notification state.
     int32_t paintedAnchor_ = 0, paintedCaret_ = 0;

@@ -12,6 +12,10 @@ void LineMarks::Reset(int32_t lines) {
     hiddenDirty_ = true;
 }
 
+void LineMarks::ForgetBlocks() {
+    for (int32_t l = 0; l < attrs_.Length(); ++l) attrs_[l] &= uint8_t(~kKnownBit);
+}
+
 void LineMarks::SetMarker(int32_t line, int marker) {
     if (line < 0 || line >= Lines()) return;
     if (marker == 8) marker = kMarkerFoldedBlock;

@@ -46,6 +46,11 @@ public:
     void SetSegment(int32_t line, bool on) { Flag(line, kSegmentBit, on); }
     bool CommentOpen(int32_t line) const { return Get(line) & kCommentBit; }
     void SetCommentOpen(int32_t line, bool on) { Flag(line, kCommentBit, on); }
+    // Whether the line's block marker, divider and segment marks are worked out (they are
+    // found lazily, line by line, when first asked for).
+    bool BlockKnown(int32_t line) const { return Get(line) & kKnownBit; }
+    void SetBlockKnown(int32_t line, bool on) { Flag(line, kKnownBit, on); }
+    void ForgetBlocks();
 
     // Line edits: count new lines now at index at; count lines removed from index at.
     void LinesInserted(int32_t at, int32_t count);
@@ -90,6 +95,7 @@ private:
     static constexpr uint8_t kDividerBit = 0x10;
     static constexpr uint8_t kSegmentBit = 0x20;
     static constexpr uint8_t kCommentBit = 0x40;
+    static constexpr uint8_t kKnownBit = 0x80;
 
     uint8_t Get(int32_t line) const {
         return line >= 0 && line < attrs_.Length() ? attrs_.ValueAt(line) : 0;

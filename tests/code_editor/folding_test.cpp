@@ -79,12 +79,12 @@ TEST_F(Folding, MarkersDividersAndSegmentsAfterTheScan) {
         const bool opener = l == 2 || l == 6 || l == 7 || l == 10 || l == 17 || l == 18;
         EXPECT_EQ(e.Marker(l), opener ? kMarkerOpenBlock : kMarkerNone) << l;
     }
-    EXPECT_TRUE(e.Marks().Divider(6));   // procedure: flags 3
-    EXPECT_TRUE(e.Marks().Divider(2));   // static: 18
-    EXPECT_TRUE(e.Marks().Segment(2));
-    EXPECT_TRUE(e.Marks().Segment(7));   // var: 16
-    EXPECT_FALSE(e.Marks().Divider(7));
-    EXPECT_FALSE(e.Marks().Divider(10)); // if: 0
+    EXPECT_TRUE(e.Divider(6));   // procedure: flags 3
+    EXPECT_TRUE(e.Divider(2));   // static: 18
+    EXPECT_TRUE(e.Segment(2));
+    EXPECT_TRUE(e.Segment(7));   // var: 16
+    EXPECT_FALSE(e.Divider(7));
+    EXPECT_FALSE(e.Divider(10)); // if: 0
 }
 
 TEST_F(Folding, BlockStartTestsForTheProgram) {

@@ -231,6 +231,17 @@ int main(int argc, char** argv) {
         memAfter = PrivateBytes();
     });
     Report("stream in (whole file)", loadTime * 1e3, "ms", readTime * 1e3, "plain ReadFile", "<= 2.5");
+    {
+        // What the program sends after every load: the block definitions, then 0x7F5, then
+        // the first screen is painted.
+        const double t0 = Now();
+        EditorClearBlocks(editor);
+        for (const auto& d : kDefs) EditorAddBlock(editor, d);
+        EditorBlocksDefined(editor);
+        UpdateWindow(reinterpret_cast<const EditorStateRecord*>(GetWindowLongA(editor, 0))->textArea);
+        std::printf("%-34s %10.3f ms  (block definitions, 0x7F5, first paint)\n", "set-up after load",
+                    (Now() - t0) * 1e3);
+    }
     std::printf("%-34s %10.3f bytes per text byte (process private bytes)        | target <= 2.2\n",
                 "memory after load", double(memAfter - memBefore) / double(big.size()));
 
