@@ -112,6 +112,7 @@ public:
     SyntaxSettings& Syntax() { return syntax_; }
     const SyntaxSettings& Syntax() const { return syntax_; }
     KeywordTable& Keywords() { return keywords_; }
+    const StateChars& StateCharacters() const { return stateChars_; }
     void SyntaxChanged();
     // Whether a block comment is open where the line starts (computed as far as needed).
     bool CommentOpenAt(int32_t line);

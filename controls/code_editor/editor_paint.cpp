@@ -534,7 +534,13 @@ void EditorWindow::PaintRow(HDC dc, int32_t line, int y) {
     else maxWidth_ = std::max(maxWidth_, x);
 
     runs_.clear();
-    ScanLine(core_.Syntax(), p, n, core_.CommentOpenAt(line), &runs_, first);
+    const bool inComment = core_.CommentOpenAt(line);
+    if (first > 4096) { // far into a long line: colour from a restart point near the view
+        const Restart r = FindRestart(core_.Syntax(), core_.StateCharacters(), p, n, first, inComment);
+        ScanLineFrom(core_.Syntax(), p, n, r.pos, r.inComment, &runs_, first);
+    } else {
+        ScanLine(core_.Syntax(), p, n, inComment, &runs_, first);
+    }
     auto screenX = [&](int32_t idx) {
         if (idx < first) return textLeft_ - 1;
         if (idx > last) return right + 1;

@@ -1,5 +1,6 @@
 #include "controls/code_editor/syntax.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "controls/code_editor/byte_scan.h"
@@ -178,27 +179,27 @@ public:
         return -1;
     }
 
-    bool Run(bool inComment) {
+    bool Run(bool inComment, int32_t start = 0) {
         const bool syntax = s_.colourSyntax && s_.parseMode != kParsePlain;
         keywords_ = s_.colourKeywords && s_.parseMode != kParsePlain && s_.keywords &&
                     !s_.keywords->Empty();
         if (!syntax && !keywords_) {
-            Emit(0, n_, TokenKind::Text);
+            Emit(start, n_ - start, TokenKind::Text);
             return false;
         }
         const bool block = s_.TracksBlockComments();
-        int32_t i = 0;
+        int32_t i = start;
         if (inComment) {
             if (!block) {
                 inComment = false;
             } else {
-                int32_t j = FindFrom(0, s_.blockClose);
+                int32_t j = FindFrom(start, s_.blockClose);
                 if (j < 0) {
-                    Emit(0, n_, TokenKind::Comment);
+                    Emit(start, n_ - start, TokenKind::Comment);
                     return true;
                 }
                 i = j + int32_t(s_.blockClose.size());
-                Emit(0, i, TokenKind::Comment);
+                Emit(start, i - start, TokenKind::Comment);
                 inComment = false;
             }
         }
@@ -287,6 +288,93 @@ bool ScanLine(const SyntaxSettings& s, const char* p, int32_t n, bool inComment,
               std::vector<StyleRun>* runs, int32_t emitFrom) {
     LineScanner scanner(s, p, n, runs, emitFrom);
     return scanner.Run(inComment);
+}
+
+bool ScanLineFrom(const SyntaxSettings& s, const char* p, int32_t n, int32_t start, bool inComment,
+                  std::vector<StyleRun>* runs, int32_t emitFrom) {
+    LineScanner scanner(s, p, n, runs, emitFrom);
+    return scanner.Run(inComment, start);
+}
+
+Restart FindRestart(const SyntaxSettings& s, const StateChars& chars, const char* p, int32_t n,
+                    int32_t at, bool inComment) {
+    at = std::min(at, n);
+    if (!s.TracksBlockComments() && !(s.colourSyntax && s.parseMode != kParsePlain)) {
+        // No strings or comments: any blank is a boundary.
+        const char* b = FindEitherByteReverse(p, at, ' ', '\t');
+        return Restart{b ? int32_t(b - p) : 0, false};
+    }
+    // Walk the characters that matter, as ScanCommentState does, up to at. tokenStart is where
+    // the string or comment being read began; clean is the first position of the current stretch
+    // of plain text (a token boundary).
+    const std::string& open = s.blockOpen;
+    const std::string& close = s.blockClose;
+    const bool block = s.TracksBlockComments();
+    const int32_t no = int32_t(open.size()), nc = int32_t(close.size());
+    int32_t i = 0, clean = 0;
+    if (inComment && block) {
+        for (;;) {
+            const char* hit = FindByte(p + i, n - i, close[0]);
+            if (!hit) return Restart{0, true};
+            i = int32_t(hit - p);
+            if (i + nc <= n && std::memcmp(p + i, close.data(), size_t(nc)) == 0) break;
+            ++i;
+        }
+        i += nc;
+        if (i > at) return Restart{0, true};
+        clean = i;
+    }
+    for (;;) {
+        while (i < at && !chars.is[static_cast<unsigned char>(p[i])]) ++i;
+        if (i >= at) break;
+        const int32_t tokenStart = i;
+        const char c = p[i];
+        const uint8_t cls = s.classes.Of(c);
+        int32_t end = -1; // where the string or comment starting here ends
+        if (block && c == open[0] && i + no <= n && std::memcmp(p + i, open.data(), size_t(no)) == 0) {
+            int32_t j = i + no;
+            for (;;) {
+                const char* hit = FindByte(p + j, n - j, close[0]);
+                if (!hit) {
+                    j = n;
+                    break;
+                }
+                j = int32_t(hit - p);
+                if (j + nc <= n && std::memcmp(p + j, close.data(), size_t(nc)) == 0) {
+                    j += nc;
+                    break;
+                }
+                ++j;
+            }
+            end = j;
+        } else if (cls == kClassLineComment || (cls == kClassDoubledComment && i + 1 < n && p[i + 1] == c)) {
+            end = n;
+        } else if (cls == kClassQuote) {
+            int32_t j = i + 1;
+            for (;;) {
+                const char* hit = FindByte(p + j, n - j, c);
+                if (!hit) {
+                    j = n;
+                    break;
+                }
+                j = int32_t(hit - p) + 1;
+                if (j < n && p[j] == c) {
+                    ++j;
+                    continue;
+                }
+                break;
+            }
+            end = j;
+        } else {
+            ++i;
+            continue;
+        }
+        if (end > at) return Restart{tokenStart, false}; // at lies inside it: read it whole
+        i = clean = end;
+    }
+    // In plain text: the last blank before at, or where the plain text began.
+    const char* b = at > clean ? FindEitherByteReverse(p + clean, at - clean, ' ', '\t') : nullptr;
+    return Restart{b ? int32_t(b - p) : clean, false};
 }
 
 void StateChars::Prepare(const SyntaxSettings& s) {

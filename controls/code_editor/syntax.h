@@ -100,6 +100,10 @@ struct SyntaxSettings {
 bool ScanLine(const SyntaxSettings& s, const char* p, int32_t n, bool inComment,
               std::vector<StyleRun>* runs, int32_t emitFrom = 0);
 
+// ScanLine from a restart point: lexing begins at start, where a block comment is open or not.
+bool ScanLineFrom(const SyntaxSettings& s, const char* p, int32_t n, int32_t start, bool inComment,
+                  std::vector<StyleRun>* runs, int32_t emitFrom);
+
 // The characters that can change the comment state of a line: quotes, comment characters and
 // the first character of the block comment word.
 struct StateChars {
@@ -110,5 +114,15 @@ struct StateChars {
 // by looking only at the characters that matter.
 bool ScanCommentState(const SyntaxSettings& s, const StateChars& chars, const char* p, int32_t n,
                       bool inComment);
+
+// A point at or before at where ScanLineFrom can start and colour everything from at on as a
+// scan of the whole line would: a token boundary, found by the quick scan. On a long line the
+// part far left of the view then costs only the quick scan.
+struct Restart {
+    int32_t pos;
+    bool inComment;
+};
+Restart FindRestart(const SyntaxSettings& s, const StateChars& chars, const char* p, int32_t n,
+                    int32_t at, bool inComment);
 
 } // namespace tesk::code_editor

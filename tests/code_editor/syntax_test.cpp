@@ -124,6 +124,40 @@ TEST_F(Syntax, QuickCommentStateAgreesWithTheScanner) {
     }
 }
 
+// Colouring a long line from a restart point must give every character from there on the
+// colour a scan of the whole line gives it.
+TEST_F(Syntax, RestartPointsColourAsTheWholeLineDoes) {
+    const char* pieces[] = {"mov", " ", "eax", "/*", "*/", "//", "\"", "'", "x", "$FF", "12.5", ";", "\t", "("};
+    uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    auto kinds = [](const std::vector<StyleRun>& runs, int32_t n) {
+        std::vector<int> k(size_t(n), -1);
+        for (const StyleRun& r : runs)
+            for (int32_t i = r.start; i < r.start + r.length && i < n; ++i)
+                k[size_t(i)] = r.kind == TokenKind::Keyword ? 100 + int(r.colour & 0xFF) : int(r.kind);
+        return k;
+    };
+    StateChars chars;
+    chars.Prepare(s);
+    for (int round = 0; round < 5000; ++round) {
+        std::string line;
+        const int parts = int(next() % 30);
+        for (int i = 0; i < parts; ++i) line += pieces[(next() >> 8) % (sizeof pieces / sizeof *pieces)];
+        const int32_t n = int32_t(line.size());
+        for (bool in : {false, true}) {
+            std::vector<StyleRun> whole, part;
+            ScanLine(s, line.data(), n, in, &whole);
+            const int32_t at = n == 0 ? 0 : int32_t(next() % uint32_t(n + 1));
+            const Restart r = FindRestart(s, chars, line.data(), n, at, in);
+            ASSERT_LE(r.pos, at);
+            ScanLineFrom(s, line.data(), n, r.pos, r.inComment, &part, at);
+            const auto a = kinds(whole, n), b = kinds(part, n);
+            for (int32_t i = at; i < n; ++i)
+                ASSERT_EQ(a[size_t(i)], b[size_t(i)]) << "[" << line << "] at " << at << " char " << i;
+        }
+    }
+}
+
 TEST(KeywordTable, LaterGroupWinsAndClearEmpties) {
     KeywordTable k;
     k.AddWords(1, "alpha beta\r\ngamma  delta");
