@@ -106,6 +106,32 @@ TEST_F(EditorInput, DragSelectsAndTheLineMarginSelectsLines) {
     EXPECT_EQ(EditorSelectedText(Editor()), "two\r\n");
 }
 
+TEST_F(EditorInput, DraggingBelowTheTextScrollsAndExtends) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i) + "\r\n";
+    Load(text);
+    HWND t = TextArea();
+    RECT rc;
+    GetClientRect(t, &rc);
+    POINT below{rc.right / 2, rc.bottom + 60};
+    POINT screen = below;
+    ClientToScreen(t, &screen);
+    if (!SetCursorPos(screen.x, screen.y)) GTEST_SKIP() << "no pointer to move";
+    const POINT a = PointOf(2);
+    SendMessageA(t, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(a.x, a.y + 2));
+    SendMessageA(t, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(below.x, below.y));
+    const DWORD until = GetTickCount() + 600;
+    while (GetTickCount() < until) {
+        Pump();
+        Sleep(10);
+    }
+    SendMessageA(t, WM_LBUTTONUP, 0, MAKELPARAM(below.x, below.y));
+    EXPECT_GT(SendMessageA(Editor(), EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "the view followed the mouse";
+    const CHARRANGE r = EditorGetSelection(Editor());
+    EXPECT_EQ(r.cpMin, 2);
+    EXPECT_GT(EditorLineFromChar(Editor(), r.cpMax), rc.bottom / (PointOf(EditorLineIndex(Editor(), 1)).y - PointOf(0).y));
+}
+
 TEST_F(EditorInput, WheelScrollsTheView) {
     std::string text;
     for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i) + "\r\n";
