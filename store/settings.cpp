@@ -91,13 +91,19 @@ bool OpenSystemSettings(Settings& s, const std::string& path) {
 
 void OpenUserSettings(Settings& s, const std::string& path) {
     int32_t version = s.system.IniVersion();
-    if (FileExists(path) && s.user.Store().Open(path)) {
-        int32_t own = s.user.IniVersion();
-        if (own < version) {
-            if (own < 4) s.user.Store().DeleteKey(kSettingsSection, "homepath");
-            s.user.SetIniVersion(version);
+    if (FileExists(path)) {
+        if (s.user.Store().Open(path)) {
+            int32_t own = s.user.IniVersion();
+            if (own < version) {
+                if (own < 4) s.user.Store().DeleteKey(kSettingsSection, "homepath");
+                s.user.SetIniVersion(version);
+            }
+            return;
         }
-        return;
+        // Locked or unreadable: run on defaults, but never write them over the user's file.
+        s.userFileUnreadable = true;
+        WarningBox("Could not read " + path +
+                   "\r\nTESK starts with default settings and will not save settings this time.");
     }
     s.user = UserSettings{};
     s.user.SetIniVersion(version);
@@ -132,6 +138,7 @@ void CopyWorkingOptionsFromRecord(Settings& s) {
 }
 
 bool SaveUserSettings(Settings& s, const std::string& path) {
+    if (s.userFileUnreadable) return false;
     s.user.WriteRecord(s.record);
     return s.user.Store().Save(path);
 }

@@ -254,6 +254,8 @@ struct Settings {
     int32_t colors[14] = {};       // "Colors" "col"
     int32_t groupColors[15] = {};  // "Colors" "usrcol"
     int32_t customColors[16] = {}; // "Colors" "user"
+    // The user file exists but could not be read: nothing may be written over it this run.
+    bool userFileUnreadable = false;
 };
 
 Settings& AppSettings();
@@ -267,7 +269,8 @@ void LoadLayeredDefaults(Settings& s);
 void CopyWorkingOptionsFromRecord(Settings& s);
 
 // The main window closes: the record goes back as "pos" and the file is saved. False when the
-// file could not be written (the old one is then left as it was).
+// file could not be written (the old one is then left as it was), and when it could not be read
+// at start-up (saving would replace the user's settings with defaults).
 bool SaveUserSettings(Settings& s, const std::string& path);
 
 } // namespace tesk
