@@ -432,8 +432,12 @@ void EditorWindow::Paint() {
     textCommands_.clear();
     textPool_.clear();
     dxPool_.clear();
-    // Block markers are worked out as lines are first shown.
-    core_.EnsureMarkers(m.LineOfRow(top + firstRow), m.LineOfRow(top + lastRow));
+    // Block markers are worked out as lines are first shown (only the shown ones: a folded
+    // block may hide a million lines between two rows).
+    for (int k = firstRow; k <= lastRow && top + k < rows; ++k) {
+        const int32_t line = m.LineOfRow(top + k);
+        core_.EnsureMarkers(line, line);
+    }
     Fill(dc, 0, firstRow * lineHeight_, w, (lastRow + 1) * lineHeight_, Colour(kColourBackground));
     for (int k = firstRow; k <= lastRow && top + k < rows; ++k)
         PaintRow(dc, m.LineOfRow(top + k), k * lineHeight_);

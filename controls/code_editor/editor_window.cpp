@@ -1035,6 +1035,7 @@ void EditorWindow::KeyDown(WPARAM vk) {
             Paste();
             break;
         case 'Z':
+            if (core_.readOnly) break;
             if (shift)
                 core_.Redo();
             else
@@ -1042,6 +1043,7 @@ void EditorWindow::KeyDown(WPARAM vk) {
             Update(true);
             break;
         case 'Y':
+            if (core_.readOnly) break;
             core_.Redo();
             Update(true);
             break;
