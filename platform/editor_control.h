@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <richedit.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,7 +37,7 @@ inline constexpr UINT kEditorUnfoldAll = 0x7FB;      // 0, 0
 inline constexpr UINT kEditorIsLineHidden = 0x7FF;   // line, 0 -> non-zero when hidden
 inline constexpr UINT kEditorSetAutoIndent = 0x800;  // 0, 0/1
 inline constexpr UINT kEditorSetTabs = 0x801;        // tab width, expand tabs 0/1
-inline constexpr UINT kEditorSetWheelLines = 0x804;  // lines per wheel notch (1-30), 0
+inline constexpr UINT kEditorSetWheelLines = 0x804;  // lines per wheel notch (1-30; 0: 3), 0
 inline constexpr UINT kEditorSetHook = 0x805;        // 0, WNDPROC -> the previous WNDPROC
 inline constexpr UINT kEditorShowCaretLine = 0x808;  // 0, 0: unfolds and centres the caret line
 inline constexpr UINT kEditorRepaint = 0x809;        // 0, 0
@@ -197,7 +198,10 @@ inline LRESULT EditorSend(HWND h, UINT msg, WPARAM w = 0, LPARAM l = 0) {
 }
 
 // Streams the whole text in or out through the callback (one ReadFile/WriteFile per call,
-// returning 0 on success). The result is the byte count; es.dwError is non-zero on failure.
+// returning 0 on success). The result is the byte count; es.dwError is non-zero on failure (the
+// callback's code, or ERROR_WRITE_FAULT when a write takes nothing). Streaming in keeps the bytes
+// as they are, is not undoable, empties the undo history, puts the caret at 0 and clears the
+// modified flag; with SFF_SELECTION it replaces the selection instead, as one undoable step.
 inline LONG EditorStreamIn(HWND h, EDITSTREAM& es) {
     return LONG(EditorSend(h, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&es)));
 }
@@ -225,7 +229,8 @@ inline int EditorLineFromChar(HWND h, int pos) {
 }
 inline int EditorLineIndex(HWND h, int line) { return int(EditorSend(h, EM_LINEINDEX, WPARAM(line))); }
 inline int EditorLineCount(HWND h) { return int(EditorSend(h, EM_GETLINECOUNT)); }
-// The line with its line break, at most maxChars characters.
+// EM_GETLINE: the first 16-bit word of the buffer holds its size; the result is the count
+// copied, with no terminator and without the line break. Here: at most maxChars characters.
 inline std::string EditorGetLine(HWND h, int line, int maxChars) {
     if (maxChars <= 0) return {};
     std::string buf(size_t(std::max(maxChars, 2)), '\0');
@@ -244,6 +249,8 @@ inline std::string EditorGetText(HWND h) {
 inline void EditorSetText(HWND h, const char* text) {
     EditorSend(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
 }
+// Undoable: one undo step. Not undoable: the undo history is emptied (it would no longer fit
+// the text). Either way the caret ends after the text and is scrolled into view.
 inline void EditorReplaceSelection(HWND h, const char* text, bool undoable) {
     EditorSend(h, EM_REPLACESEL, undoable ? TRUE : FALSE, reinterpret_cast<LPARAM>(text));
 }
