@@ -98,7 +98,9 @@ std::string CleanLine(FuzzedDataProvider& in) {
     std::string v = in.ConsumeRandomLengthString(16);
     for (char& c : v)
         if (c == '\n' || c == '\r') c = '_';
-    if (v.empty() || v[0] == '[') v.insert(0, 1, 'L');
+    // A first line "[..." ends the list, and one beginning "<text>" or "<bin>" turns the
+    // section into a block: neither is an ordinary list line.
+    if (v.empty() || v[0] == '[' || v[0] == '<') v.insert(0, 1, 'L');
     return v;
 }
 
