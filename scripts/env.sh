@@ -35,6 +35,22 @@ tesk_start_wine() {
   fi
 }
 
+# The first processes of a new server start its services and desktop. A bounded warm-up run,
+# retried on a fresh server, keeps a stall there from reaching the tests.
+tesk_warm_wine() {
+  local exe="$1" try
+  for try in 1 2 3; do
+    if timeout 90 wine "$exe" --gtest_list_tests </dev/null >/dev/null 2>&1; then
+      return 0
+    fi
+    echo "Wine warm-up run $try did not finish; starting a fresh Wine server" >&2
+    tesk_stop_wine
+    sleep 1
+    tesk_start_wine
+  done
+  return 1
+}
+
 tesk_stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
 
 # A virtual X server when there is no display (or when asked for one).

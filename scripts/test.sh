@@ -20,6 +20,7 @@ TESK_FORCE_XVFB=1 tesk_start_xvfb
 # processes then never finish: the tests get a server of their own.
 tesk_stop_wine
 tesk_start_wine
+tesk_warm_wine "$TESK_WIN_BUILD/tests/store_tests.exe" || true
 trap 'tesk_stop_wine; tesk_stop_xvfb' EXIT
 (cd "$TESK_WIN_BUILD" && ctest --output-on-failure -j "$(tesk_jobs)" </dev/null) || status=1
 exit $status
