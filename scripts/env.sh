@@ -43,7 +43,8 @@ tesk_warm_wine() {
     if timeout 90 wine "$exe" --gtest_list_tests </dev/null >/dev/null 2>&1; then
       return 0
     fi
-    echo "Wine warm-up run $try did not finish; starting a fresh Wine server" >&2
+    echo "Wine warm-up run $try did not finish; starting a fresh Wine server. Wine processes:" >&2
+    ps -eo pid,stat,etime,args | grep -iE 'wine|\.exe' | grep -v grep >&2 || true
     tesk_stop_wine
     sleep 1
     tesk_start_wine

@@ -15,12 +15,12 @@ set +e
 status=0
 (cd "$TESK_HOST_BUILD" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(tesk_jobs)" </dev/null) || status=1
 
+trap 'tesk_stop_wine; tesk_stop_xvfb' EXIT
 TESK_FORCE_XVFB=1 tesk_start_xvfb
 # A Wine server left from an earlier run may still be tied to a display that is gone, and its
 # processes then never finish: the tests get a server of their own.
 tesk_stop_wine
 tesk_start_wine
 tesk_warm_wine "$TESK_WIN_BUILD/tests/store_tests.exe" || true
-trap 'tesk_stop_wine; tesk_stop_xvfb' EXIT
 (cd "$TESK_WIN_BUILD" && ctest --output-on-failure -j "$(tesk_jobs)" </dev/null) || status=1
 exit $status
