@@ -18,12 +18,14 @@ namespace tesk {
 namespace {
 const Document* CurrentDocument() { return Documents().current; }
 
-// Project documents are kept relative to the project folder, which is then current.
+// Project documents are kept relative to the project folder.
 std::string FullPathOf(const Document& doc) {
     const std::string& p = doc.fullPath;
     bool absolute = (p.size() > 1 && p[1] == ':') || (!p.empty() && (p[0] == '\\' || p[0] == '/'));
-    return absolute || !doc.job ? p : JoinPath(CurrentDirectory(), p);
+    return absolute || !doc.job || !ProjectIsOpen() ? p : JoinPath(CurrentProject().folder, p);
 }
+
+
 // The build needs each program's and unit's include list for its out-of-date rule. Only the
 // list is kept on the document; the declaration tables go to the Properties panel once it
 // exists.
