@@ -15,19 +15,11 @@
 #include <vector>
 
 #include "store/ini_store.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
 using tesk::IniStore;
-
-// Names the failed condition, so a crash found is quick to read.
-#define Check(cond)                                                                        \
-    do {                                                                                   \
-        if (!(cond)) {                                                                     \
-            std::fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond);         \
-            std::abort();                                                                  \
-        }                                                                                  \
-    } while (0)
 
 const char* const kSections[] = {"A", "B", "S", "Notes", "Recent Files", "a"};
 const char* const kKeys[] = {"x", "y", "k", "X", "long key"};

@@ -11,25 +11,9 @@
 #include <vector>
 
 #include "navigation/scanner.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
-
-uint32_t CountLineBreaks(std::string_view s) {
-    uint32_t n = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\n') {
-            ++n;
-        } else if (s[i] == '\r') {
-            ++n;
-            if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
-        }
-    }
-    return n;
-}
 
 void CheckTable(const tesk::DeclarationTable& table, const tesk::DocumentDeclarations& d,
                 uint32_t lines) {
@@ -65,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     tesk::ScanContext context{documents, autoDependency};
     tesk::ScanText(documents[0], text, context);
 
-    uint32_t lines = CountLineBreaks(text);
+    uint32_t lines = tesk::fuzz::CountLineBreaks(text);
     CheckTable(self.declarations, self, lines);
     CheckTable(self.externals, self, lines);
     std::vector<std::string> deps = self.dependencies;

@@ -10,18 +10,11 @@
 #include <vector>
 
 #include "store/text_buffer.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
 using tesk::TextBuffer;
-
-#define Check(cond)                                                                        \
-    do {                                                                                   \
-        if (!(cond)) {                                                                     \
-            std::fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond);         \
-            std::abort();                                                                  \
-        }                                                                                  \
-    } while (0)
 
 constexpr std::size_t npos = TextBuffer::npos;
 

@@ -8,12 +8,9 @@
 
 #include "navigation/keywords.h"
 #include "navigation/token_reader.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
 
 bool IsTokenCode(uint8_t t) {
     switch (t) {
@@ -26,19 +23,6 @@ bool IsTokenCode(uint8_t t) {
     default:
         return t >= 0x56 && t <= 0x82;
     }
-}
-
-uint32_t CountLineBreaks(std::string_view s) {
-    uint32_t n = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\n') {
-            ++n;
-        } else if (s[i] == '\r') {
-            ++n;
-            if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
-        }
-    }
-    return n;
 }
 
 } // namespace
@@ -79,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             Check(reader.FoldedText().size() == word.size());
         }
     }
-    Check(line == CountLineBreaks(text));
+    Check(line == tesk::fuzz::CountLineBreaks(text));
     (void)tesk::ClassifyStructureWord(text);
     return 0;
 }
