@@ -44,9 +44,27 @@ gtest_discover_tests(host_tests
   TEST_PREFIX "host."
   PROPERTIES TIMEOUT 300 LABELS host)
 
-# Each fuzz target runs for a bounded time as one test; a crash fails it and leaves the input
-# in the build folder, to be turned into a regression case.
-set(TESK_FUZZ_SECONDS 20 CACHE STRING "How long each fuzz target runs in the test command")
+# Each fuzz target runs as one test: the checked-in seeds, then a fixed number of generated
+# inputs from a fixed seed, so a run on one machine and the next on another explore the same
+# inputs and a pass here is a pass in CI. New finds go to a scratch corpus that starts empty
+# each time; a crash leaves its input in the build folder, to be turned into a seed. The
+# time limit only caps a run on a slow machine. For a long hunt run the target by hand, e.g.
+#   out/host/ini_store_fuzz -fork=8 -max_total_time=600 /tmp/c tests/fuzz/corpus/ini_store_fuzz
+set(TESK_FUZZ_SECONDS 60 CACHE STRING "Upper bound in seconds for each fuzz target in the test command")
+set(TESK_FUZZ_SCALE 1 CACHE STRING "Multiplies the number of generated inputs of each fuzz target")
+# Generated inputs per target: about 15 seconds each on one core of the development machine.
+set(fuzz_runs_ini_store_fuzz 50000)
+set(fuzz_runs_project_file_fuzz 10000)
+set(fuzz_runs_scanner_fuzz 800000)
+set(fuzz_runs_text_buffer_fuzz 500000)
+set(fuzz_runs_token_reader_fuzz 700000)
+# Address-space randomisation would change the compared values libFuzzer learns from (pointer
+# compares inside the standard library) and so the inputs it goes on to make.
+find_program(TESK_SETARCH setarch)
+set(fuzz_fixed_layout)
+if(TESK_SETARCH)
+  set(fuzz_fixed_layout ${TESK_SETARCH} -R)
+endif()
 file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/*_fuzz.cpp)
 foreach(src ${fuzzers})
   get_filename_component(name ${src} NAME_WE)
@@ -56,13 +74,22 @@ foreach(src ${fuzzers})
   target_link_libraries(${name} PRIVATE tesk_text_fuzz)
   set(corpus ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name})
   set(work ${CMAKE_BINARY_DIR}/fuzz/${name})
-  file(MAKE_DIRECTORY ${work}/corpus)
+  file(MAKE_DIRECTORY ${work})
   set(seed_dirs)
   if(EXISTS ${corpus})
     set(seed_dirs ${corpus})
   endif()
+  if(DEFINED fuzz_runs_${name})
+    set(runs ${fuzz_runs_${name}})
+  else()
+    set(runs 100000)
+  endif()
+  math(EXPR runs "${runs} * ${TESK_FUZZ_SCALE}")
   add_test(NAME fuzz.${name}
-    COMMAND ${name} -max_total_time=${TESK_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10
+    COMMAND sh -c "rm -rf \"$1/corpus\" && mkdir \"$1/corpus\" && shift && exec \"$@\""
+            fuzz ${work}
+            ${fuzz_fixed_layout} $<TARGET_FILE:${name}> -seed=1 -runs=${runs} -max_total_time=${TESK_FUZZ_SECONDS}
+            -reload=0 -rss_limit_mb=2048 -timeout=10 -print_final_stats=1
             -artifact_prefix=${work}/ ${work}/corpus ${seed_dirs}
     WORKING_DIRECTORY ${work})
   set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 600 LABELS fuzz)

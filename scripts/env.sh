@@ -20,7 +20,8 @@ tesk_configure_win() {
 tesk_configure_host() {
   CC=clang-14 CXX=clang++-14 cmake -S "$TESK_ROOT" -B "$TESK_HOST_BUILD" -G Ninja \
     -DTESK_HOST=ON -DCMAKE_BUILD_TYPE=Debug \
-    -DTESK_FUZZ_SECONDS="${TESK_FUZZ_SECONDS:-20}" \
+    -DTESK_FUZZ_SECONDS="${TESK_FUZZ_SECONDS:-60}" \
+    -DTESK_FUZZ_SCALE="${TESK_FUZZ_SCALE:-1}" \
     -DTESK_WERROR="${TESK_WERROR:-OFF}" >/dev/null
 }
 

@@ -142,6 +142,21 @@ void ReadEverything(const IniStore& store, const std::string& s, const std::stri
     }
 }
 
+// Text for the trace: control bytes (NUL among them) and CR as escapes, LF kept.
+std::string Shown(const std::string& t) {
+    std::string r;
+    for (unsigned char c : t) {
+        if (c == '\n' || (c >= 0x20 && c < 0x7F && c != '\\')) {
+            r += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            r += hex;
+        }
+    }
+    return r;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -164,8 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
         const int op = in.ConsumeIntegralInRange<int>(0, 14);
         if (std::getenv("TESK_FUZZ_TRACE"))
-            std::fprintf(stderr, "op %d [%s] [%s] index %u on:\n%s\n---\n", op, s.c_str(), k.c_str(),
-                         index, before.c_str());
+            std::fprintf(stderr, "op %d [%s] [%s] index %u on:\n%s\n---\n", op, Shown(s).c_str(),
+                         Shown(k).c_str(), index, Shown(before).c_str());
         switch (op) {
         case 0: {
             std::string v = CleanValue(in);
@@ -235,9 +250,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             }
             break;
         }
-        case 9:
+        case 9: {
             store.DeleteLine(s, index);
-            if (clean && index < list.size()) {
+            // Taking away the first line can bring up a second one that opens a block.
+            const bool opensBlock = index == 0 && list.size() > 1 &&
+                                    (StartsCi(list[1], "<text>") || StartsCi(list[1], "<bin>"));
+            if (clean && index < list.size() && !opensBlock) {
                 std::vector<std::string> expect = list;
                 expect.erase(expect.begin() + index);
                 Check(ListOf(store, s) == expect);
@@ -245,6 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 Check(store.Text() == before);
             }
             break;
+        }
         case 10: {
             std::string x = in.ConsumeRandomLengthString(40);
             store.WriteSectionText(s, x);
