@@ -19,6 +19,13 @@ foreach(area ${TESK_HOST_AREAS})
   list(APPEND TESK_HOST_SRC ${srcs})
 endforeach()
 
+# The editor controls' models (text, undo, marks, folds, syntax, search; the hex document and
+# layout) hold no Win32 code either; only their window layers stay out.
+file(GLOB editor_models CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/controls/code_editor/*.cpp ${CMAKE_SOURCE_DIR}/controls/hex_editor/*.cpp)
+list(FILTER editor_models EXCLUDE REGEX "/(dll_main|editor_window|editor_paint|hex_view[a-z_]*|hex_window)\\.cpp$")
+list(APPEND TESK_HOST_SRC ${editor_models})
+
 # Two builds of the same sources: one for the tests, one instrumented for the fuzzers.
 add_library(tesk_text STATIC ${TESK_HOST_SRC})
 target_include_directories(tesk_text PUBLIC ${CMAKE_SOURCE_DIR})
@@ -33,6 +40,11 @@ foreach(area ${TESK_HOST_AREAS})
   list(FILTER srcs EXCLUDE REGEX "_win_test\\.cpp$")
   list(APPEND TESK_HOST_TEST_SRC ${srcs})
 endforeach()
+# The model tests of the editor controls; the ones that drive a window run under Wine only.
+file(GLOB editor_tests CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/tests/code_editor/*.cpp ${CMAKE_SOURCE_DIR}/tests/hex_editor/*.cpp)
+list(FILTER editor_tests EXCLUDE REGEX "/(editor_(input|messages|paint|view)_test|editor_window_fixture|hex_control_test)\\.cpp$")
+list(APPEND TESK_HOST_TEST_SRC ${editor_tests})
 file(GLOB support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 list(FILTER support EXCLUDE REGEX "_win\\.cpp$")
 
@@ -53,6 +65,7 @@ gtest_discover_tests(host_tests
 set(TESK_FUZZ_SECONDS 60 CACHE STRING "Upper bound in seconds for each fuzz target in the test command")
 set(TESK_FUZZ_SCALE 1 CACHE STRING "Multiplies the number of generated inputs of each fuzz target")
 # Generated inputs per target: about 15 seconds each on one core of the development machine.
+set(fuzz_runs_editor_core_fuzz 60000)
 set(fuzz_runs_ini_store_fuzz 50000)
 set(fuzz_runs_project_file_fuzz 10000)
 set(fuzz_runs_scanner_fuzz 800000)

@@ -179,8 +179,18 @@ void EditorCore::ApplyDelete(int32_t pos, int32_t len, int32_t& firstLine, int32
     const bool endsWithBreak = text_.CharAt(pos + len - 1) == '\n';
     ++version_;
     LineChange ch = text_.Delete(pos, len);
-    if (ch.linesRemoved > 0)
-        marks_.LinesRemoved(atStart && endsWithBreak ? line : line + 1, ch.linesRemoved);
+    if (ch.linesRemoved > 0) {
+        if (atStart && endsWithBreak) {
+            // Whole lines go from the line start on: the marks of the line that moves up come
+            // with it, but whether a comment is open where the line starts is still decided by
+            // the text above.
+            const bool open = marks_.CommentOpen(line);
+            marks_.LinesRemoved(line, ch.linesRemoved);
+            marks_.SetCommentOpen(line, open);
+        } else {
+            marks_.LinesRemoved(line + 1, ch.linesRemoved);
+        }
+    }
     firstLine = std::min(firstLine, line);
     lineDelta -= ch.linesRemoved;
 }
@@ -193,9 +203,16 @@ void EditorCore::ApplyInsert(int32_t pos, std::string_view s, int32_t& firstLine
     ++version_;
     LineChange ch = text_.Insert(pos, s.data(), int32_t(s.size()));
     // Text that ends in a line break, put at a line start, pushes the old line (and its marks)
-    // down.
-    if (ch.linesAdded > 0)
-        marks_.LinesInserted(atStart && endsWithBreak ? line : line + 1, ch.linesAdded);
+    // down. The first new line starts where the old one did, so it takes the old comment state;
+    // the pushed line's is worked out again after the edit.
+    if (ch.linesAdded > 0) {
+        if (atStart && endsWithBreak) {
+            marks_.LinesInserted(line, ch.linesAdded);
+            marks_.SetCommentOpen(line, marks_.CommentOpen(line + ch.linesAdded));
+        } else {
+            marks_.LinesInserted(line + 1, ch.linesAdded);
+        }
+    }
     firstLine = std::min(firstLine, line);
     lineDelta += ch.linesAdded;
 }
@@ -276,7 +293,7 @@ void EditorCore::TypeChar(char c) {
     if (overwrite && !HasSelection() && caret_ < text_.LineEnd(LineOf(caret_))) {
         const int32_t pos = caret_;
         ReplaceRange(pos, NextCharPos(pos) - pos, one, true);
-        anchor_ = caret_ = pos + 1;
+        anchor_ = caret_ = Normalize(pos + 1);
         return;
     }
     ReplaceSelection(one, true, HasSelection() ? Coalesce::None : Coalesce::Typing);
@@ -301,7 +318,7 @@ void EditorCore::Backspace() {
     if (caret_ == 0) return;
     const int32_t p = PrevCharPos(caret_);
     ReplaceRange(p, caret_ - p, "", true, Coalesce::DeleteBackward);
-    anchor_ = caret_ = p;
+    anchor_ = caret_ = Normalize(p); // what was deleted may have stood between a CR and an LF
 }
 
 void EditorCore::DeleteForward() {
@@ -312,7 +329,7 @@ void EditorCore::DeleteForward() {
     const int32_t pos = caret_;
     if (pos >= Length()) return;
     ReplaceRange(pos, NextCharPos(pos) - pos, "", true, Coalesce::DeleteForward);
-    anchor_ = caret_ = pos;
+    anchor_ = caret_ = Normalize(pos);
 }
 
 void EditorCore::DeleteWordLeft() {
@@ -322,7 +339,7 @@ void EditorCore::DeleteWordLeft() {
     }
     const int32_t p = PrevWordPos(caret_);
     ReplaceRange(p, caret_ - p, "", true);
-    anchor_ = caret_ = p;
+    anchor_ = caret_ = Normalize(p);
 }
 
 void EditorCore::DeleteWordRight() {
@@ -332,7 +349,7 @@ void EditorCore::DeleteWordRight() {
     }
     const int32_t pos = caret_;
     ReplaceRange(pos, NextWordPos(pos) - pos, "", true);
-    anchor_ = caret_ = pos;
+    anchor_ = caret_ = Normalize(pos);
 }
 
 void EditorCore::Tab(bool outdent) {

@@ -230,5 +230,75 @@ TEST_F(Editing, CommentStatesFollowEditsAboveThem) {
     EXPECT_FALSE(e.CommentOpenAt(3));
 }
 
+// Deleting what stands between a CR and an LF joins them into one break; the caret must not
+// be left inside it.
+TEST_F(Editing, DeletingBetweenCrAndLfLeavesTheCaretBeforeTheBreak) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int32_t caret;
+        void (EditorCore::*command)();
+    } cases[] = {
+        {"backspace", "a\r \nb", 3, &EditorCore::Backspace},
+        {"delete", "a\r \nb", 2, &EditorCore::DeleteForward},
+        {"delete word left", "a\r  \nb", 4, &EditorCore::DeleteWordLeft},
+        {"delete word right", "a\r  \nb", 2, &EditorCore::DeleteWordRight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(c.text);
+        e.SetCaret(c.caret);
+        (e.*c.command)();
+        EXPECT_EQ(Text(), "a\r\nb");
+        EXPECT_EQ(e.Caret(), 1);
+        EXPECT_EQ(e.Anchor(), 1);
+    }
+}
+
+// Whole lines put in or taken out at the start of a line inside an open comment, with the
+// states already worked out: every line keeps the state a fresh editor finds for the text.
+TEST_F(Editing, CommentStatesAfterWholeLinesAtALineStart) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int line;             // the edit is at this line's start
+        int removeLines;      // whole lines taken out from there
+        const char* insert;   // then put in
+    } cases[] = {
+        {"line break at the start of the last line", "/*\r\n", 1, 0, "\r\n"},
+        {"lines put in under the opening", "/*\r\nx\r\ny", 1, 0, "a\r\nb\r\n"},
+        {"line taken out under the opening", "/*\r\nx\r\ny\r\nz", 1, 1, ""},
+        {"lines taken out up to the last", "/*\r\nx\r\ny\r\n", 1, 2, ""},
+        {"closing line taken out", "/*\r\n*/\r\nx\r\ny", 1, 1, ""},
+        {"closing line put in", "/*\r\nx\r\ny", 2, 0, "*/\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto withComments = [](EditorCore& ed) {
+            ed.Syntax().blockOpen = "/*";
+            ed.Syntax().blockClose = "*/";
+            ed.SyntaxChanged();
+        };
+        EditorCore ed;
+        ed.SetText(c.text);
+        withComments(ed);
+        for (int l = 0; l < ed.LineCount(); ++l) ed.CommentOpenAt(l);
+        const int32_t at = ed.Text().LineStart(c.line);
+        ed.ReplaceRange(at, ed.Text().LineStart(c.line + c.removeLines) - at, "", true);
+        ed.ReplaceRange(at, 0, c.insert, true);
+        for (int pass = 0; pass < 2; ++pass) {
+            EditorCore fresh;
+            fresh.SetText(ed.Text().All());
+            withComments(fresh);
+            for (int l = 0; l < ed.LineCount(); ++l)
+                EXPECT_EQ(ed.CommentOpenAt(l), fresh.CommentOpenAt(l)) << "line " << l << " pass " << pass;
+            // The same again after undoing and redoing the edit.
+            while (ed.Undo()) {}
+            for (int l = 0; l < ed.LineCount(); ++l) ed.CommentOpenAt(l);
+            while (ed.Redo()) {}
+        }
+    }
+}
+
 } // namespace
 } // namespace tesk::code_editor

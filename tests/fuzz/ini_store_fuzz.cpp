@@ -142,21 +142,6 @@ void ReadEverything(const IniStore& store, const std::string& s, const std::stri
     }
 }
 
-// Text for the trace: control bytes (NUL among them) and CR as escapes, LF kept.
-std::string Shown(const std::string& t) {
-    std::string r;
-    for (unsigned char c : t) {
-        if (c == '\n' || (c >= 0x20 && c < 0x7F && c != '\\')) {
-            r += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            r += hex;
-        }
-    }
-    return r;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -179,8 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
         const int op = in.ConsumeIntegralInRange<int>(0, 14);
         if (std::getenv("TESK_FUZZ_TRACE"))
-            std::fprintf(stderr, "op %d [%s] [%s] index %u on:\n%s\n---\n", op, Shown(s).c_str(),
-                         Shown(k).c_str(), index, Shown(before).c_str());
+            std::fprintf(stderr, "op %d [%s] [%s] index %u on:\n%s\n---\n", op, tesk::fuzz::Shown(s).c_str(),
+                         tesk::fuzz::Shown(k).c_str(), index, tesk::fuzz::Shown(before).c_str());
         switch (op) {
         case 0: {
             std::string v = CleanValue(in);
