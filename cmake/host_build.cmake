@@ -66,6 +66,7 @@ set(TESK_FUZZ_SECONDS 60 CACHE STRING "Upper bound in seconds for each fuzz targ
 set(TESK_FUZZ_SCALE 1 CACHE STRING "Multiplies the number of generated inputs of each fuzz target")
 # Generated inputs per target: about 15 seconds each on one core of the development machine.
 set(fuzz_runs_editor_core_fuzz 60000)
+set(fuzz_runs_hex_document_fuzz 400000)
 set(fuzz_runs_ini_store_fuzz 50000)
 set(fuzz_runs_project_file_fuzz 10000)
 set(fuzz_runs_scanner_fuzz 800000)
