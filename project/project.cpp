@@ -61,6 +61,20 @@ void ReadJobs(const char* section, bool queued) {
     }
 }
 
+// A file saved with CR alone between lines reads as one long line: no section would be found
+// and a current project would be taken for an old one and converted. Such a file gets CR LF.
+void UseCrLfWhenOnlyCr(IniStore& file) {
+    const std::string& text = file.Text();
+    if (text.find('\r') == std::string::npos || text.find('\n') != std::string::npos) return;
+    std::string fixed;
+    fixed.reserve(text.size() * 2);
+    for (char c : text) {
+        fixed += c;
+        if (c == '\r') fixed += '\n';
+    }
+    file.SetText(std::move(fixed));
+}
+
 // The windows' share of a load: the main file's tab, the notes and the panels.
 void ShowLoadedProject() {
     Project& p = gProject;
@@ -172,6 +186,7 @@ void OpenProject(const std::string& path) {
         FileOpenFailureBox(fileName);
         return;
     }
+    UseCrLfWhenOnlyCr(file);
     if (ProjectVersion(file) < kProjectVersion) {
         ConvertOldProject(file, folder, fileName);
         return;
