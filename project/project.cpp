@@ -45,9 +45,31 @@ bool UsableName(const std::string& name, bool isJob) {
     return name.find(',') == std::string::npos;
 }
 
+// A job's sections must be its own: not the project's, not another job's.
+bool NameSharesSections(const std::string& name) {
+    for (const char* own : {kHprSettings, kHprJobs, kHeldJobs, kHprFolders, kNotesSection})
+        if (EqualsIgnoreCase(name, own)) return true;
+    if (FindJob(name) || FindJob(FilesSection(name)) || FindJob(LinkSection(name))) return true;
+    for (const std::string& suffix : {FilesSection(""), LinkSection("")}) {
+        if (name.size() > suffix.size() &&
+            EqualsIgnoreCase(std::string_view(name).substr(name.size() - suffix.size()), suffix) &&
+            FindJob(std::string_view(name).substr(0, name.size() - suffix.size())))
+            return true;
+    }
+    return false;
+}
+
+bool AlreadyRead(const std::string& name) {
+    for (auto& job : gProject.jobs)
+        if (job->name == name) return true;
+    return false;
+}
+
 void ReadJobs(const char* section, bool queued) {
     Project& p = gProject;
     for (const std::string& name : ReadListLines(p.file, section)) {
+        // A name listed twice is one job; reading it again would load its files twice.
+        if (AlreadyRead(name)) continue;
         JobSettings s = ReadJobSettings(p.file, name);
         auto job = std::make_unique<Job>();
         job->name = name;
@@ -156,7 +178,11 @@ void ResetProject() {
     Documents().current = nullptr;
 }
 
-void OpenProject(const std::string& path) {
+void OpenProject(const std::string& givenPath) {
+    // A file named relative to the current directory is fixed before closing the open project
+    // moves that directory away.
+    const std::string path =
+        FileExists(DiskPath(givenPath)) ? AbsolutePath(DiskPath(givenPath)) : givenPath;
     // A cancelled save question leaves the open project exactly as it was.
     if (CloseProject()) return;
 
@@ -302,6 +328,10 @@ Job* AddJob(JobKind kind, const std::string& typedName) {
     if (!UsableName(name, true)) {
         WarningBox("Not a usable job name :" + typedName +
                    "\r\nA job name must not be empty, hold a line break or a bracket");
+        return nullptr;
+    }
+    if (NameSharesSections(name)) {
+        WarningBox("A job by that name already exists :" + name);
         return nullptr;
     }
     NewJobContent content = WriteNewJob(p.file, kind, name, p.heldListShown,

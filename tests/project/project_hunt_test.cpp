@@ -72,5 +72,88 @@ TEST_F(ProjectHunt, LineBreakStylesOpenTheSameProject) {
     }
 }
 
+
+// A job named twice (in one list, or in both) is one job: its files are not made into a
+// second set of documents, which would put one file in two editors.
+TEST_F(ProjectHunt, RepeatedJobLinesGiveOneJob) {
+    WriteInProject("dup", "a.hla", "");
+    MakeProject("dup", "[HPR Settings]\r\nProject Version=10\r\n"
+                       "\r\n[HPR Jobs]\r\ndup\r\nnosection\r\ndup\r\n\r\n[Held Jobs]\r\ndup\r\n"
+                       "\r\n[dup.files]\r\na.hla,,hlaprogram\r\n\r\n[dup]\r\ntype=program\r\n");
+    OpenProject("dup");
+    ASSERT_TRUE(ProjectIsOpen());
+    Project& p = CurrentProject();
+    ASSERT_EQ(p.jobs.size(), 2u);
+    EXPECT_EQ(p.jobs[0]->name, "dup");
+    EXPECT_TRUE(p.jobs[0]->queued);
+    EXPECT_EQ(p.jobs[1]->name, "nosection");
+    EXPECT_EQ(p.jobs[1]->kind, JobKind::Unknown);
+    EXPECT_EQ(DocPaths(), (std::vector<std::string>{"a.hla"}));
+}
+
+TEST_F(ProjectHunt, VeryLongLinesLoad) {
+    std::string name(5000, 'j');
+    std::string file(20000, 'f');
+    file += ".txt";
+    MakeProject("long", "[HPR Settings]\r\nProject Version=10\r\n\r\n[HPR Jobs]\r\n" + name +
+                            "\r\n\r\n[" + name + ".files]\r\n" + file + ",,misc\r\n\r\n[" + name +
+                            "]\r\ntype=miscjob\r\n");
+    OpenProject("long");
+    ASSERT_TRUE(ProjectIsOpen());
+    ASSERT_EQ(CurrentProject().jobs.size(), 1u);
+    EXPECT_EQ(CurrentProject().jobs[0]->kind, JobKind::MiscJob);
+    EXPECT_NE(output_.find("Warning: file not found > " + file), std::string::npos);
+}
+
+// A new job must not share its sections with a job there already, nor with the project's own.
+TEST_F(ProjectHunt, NewJobNamesThatWouldShareSectionsAreRefused) {
+    MakeProject("p", "[HPR Settings]\r\nProject Version=10\r\n\r\n[HPR Jobs]\r\nmain\r\n"
+                     "\r\n[main]\r\ntype=program\r\n");
+    OpenProject("p");
+    ASSERT_TRUE(ProjectIsOpen());
+    const std::string before = CurrentProject().file.Text();
+    struct Case {
+        JobKind kind;
+        const char* name;
+    } refused[] = {
+        {JobKind::Program, "main"},        {JobKind::Library, "MAIN.hla"},
+        {JobKind::MiscJob, "main.files"},  {JobKind::MiscJob, "main.link"},
+        {JobKind::MiscJob, "HPR Jobs"},    {JobKind::MiscJob, "Held Jobs"},
+        {JobKind::MiscJob, "HPR Settings"}, {JobKind::MiscJob, "HPR Folders"},
+        {JobKind::MiscJob, "Notes"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AddJob(c.kind, c.name), nullptr);
+    }
+    EXPECT_EQ(boxes_.Shown().size(), std::size(refused));
+    EXPECT_EQ(CurrentProject().jobs.size(), 1u);
+    EXPECT_EQ(CurrentProject().file.Text(), before);
+    // A job whose own sections would be taken by a later one: "x" beside a misc job "x.files".
+    ASSERT_NE(AddJob(JobKind::MiscJob, "x.files"), nullptr);
+    EXPECT_EQ(AddJob(JobKind::Program, "x"), nullptr);
+    ASSERT_NE(AddJob(JobKind::MiscJob, "my job.v2"), nullptr);
+}
+
+// A project opened by a path relative to the current directory while another project is open:
+// closing that one moves the current directory, yet the path must still name the same file.
+// Here the open project lies outside the projects root, which holds a project of the same name.
+TEST_F(ProjectHunt, RelativePathKeepsItsMeaningWhenTheOpenProjectCloses) {
+    MakeProject("x", "[HPR Settings]\r\nProject Version=10\r\n\r\n[HPR Jobs]\r\nroot\r\n");
+    test::TempDir elsewhere;
+    std::string far = JoinPath(elsewhere.Path(), "x");
+    CreateDirectoryAt(far);
+    test::WriteFile(JoinPath(far, "x.hpr"),
+                    "[HPR Settings]\r\nProject Version=10\r\n\r\n[HPR Jobs]\r\nfar\r\n");
+    OpenProject(JoinPath(far, "x.hpr"));
+    ASSERT_TRUE(ProjectIsOpen());
+    ASSERT_EQ(CurrentDirectory(), far);
+    OpenProject("x.hpr"); // the file of the folder we stand in: reopen it
+    ASSERT_TRUE(ProjectIsOpen());
+    EXPECT_EQ(CurrentProject().folder, far);
+    ASSERT_EQ(CurrentProject().jobs.size(), 1u);
+    EXPECT_EQ(CurrentProject().jobs[0]->name, "far");
+}
+
 } // namespace
 } // namespace tesk
