@@ -595,9 +595,24 @@ LRESULT EditorWindow::StreamIn(WPARAM flags, EDITSTREAM* es) {
             if (got <= 0) break;
             s.append(buf, size_t(std::min<LONG>(got, sizeof buf)));
         }
+        if (es->dwError) return LONG(s.size()); // half a read is not put in
         core_.ReplaceSelection(s, true);
         Update(true);
         return LONG(s.size());
+    }
+    // A read that fails part way puts the text it replaced back, so the caller never takes half
+    // a file for the document. Loading into an empty editor, the usual case, copies nothing.
+    struct Previous {
+        std::string text;
+        int32_t anchor, caret, topLine;
+        int xOffset;
+        bool modified;
+    } previous{{}, core_.Anchor(), core_.Caret(), topLine_, xOffset_, core_.Modified()};
+    try {
+        previous.text = core_.Text().All();
+    } catch (const std::bad_alloc&) {
+        es->dwError = ERROR_NOT_ENOUGH_MEMORY; // nothing read, nothing changed
+        return 0;
     }
     core_.BeginStreamIn(StreamSizeHint(es->dwCookie));
     try {
@@ -615,12 +630,20 @@ LRESULT EditorWindow::StreamIn(WPARAM flags, EDITSTREAM* es) {
             total += got;
         }
     } catch (const std::bad_alloc&) {
-        es->dwError = ERROR_NOT_ENOUGH_MEMORY; // what was read so far stays
+        es->dwError = ERROR_NOT_ENOUGH_MEMORY;
     }
     core_.EndStreamIn();
     topLine_ = 0;
     xOffset_ = 0;
     maxWidth_ = 0;
+    if (es->dwError) {
+        core_.SetText(""); // the part read gives its memory back first
+        core_.SetText(previous.text);
+        core_.SetSelection(previous.anchor, previous.caret);
+        core_.SetModified(previous.modified);
+        topLine_ = previous.topLine;
+        xOffset_ = previous.xOffset;
+    }
     Update(false);
     return total;
 }

@@ -41,7 +41,9 @@ TEST_F(EditorMessages, StreamErrorsAreReported) {
     EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&in), 0, StreamFromString};
     EXPECT_EQ(EditorStreamIn(Editor(), es), 2000);
     EXPECT_EQ(es.dwError, 5u);
+    EXPECT_EQ(EditorTextLength(Editor()), 0) << "no half file stays behind";
 
+    Load("text to write");
     StringStream out;
     out.failAfterCalls = 0;
     EDITSTREAM os{reinterpret_cast<DWORD_PTR>(&out), 0, StreamToString};
