@@ -83,20 +83,6 @@ void ReadJobs(const char* section, bool queued) {
     }
 }
 
-// A file saved with CR alone between lines reads as one long line: no section would be found
-// and a current project would be taken for an old one and converted. Such a file gets CR LF.
-void UseCrLfWhenOnlyCr(IniStore& file) {
-    const std::string& text = file.Text();
-    if (text.find('\r') == std::string::npos || text.find('\n') != std::string::npos) return;
-    std::string fixed;
-    fixed.reserve(text.size() * 2);
-    for (char c : text) {
-        fixed += c;
-        if (c == '\r') fixed += '\n';
-    }
-    file.SetText(std::move(fixed));
-}
-
 // The windows' share of a load: the main file's tab, the notes and the panels.
 void ShowLoadedProject() {
     Project& p = gProject;
@@ -348,12 +334,16 @@ Job* AddJob(JobKind kind, const std::string& typedName) {
     return added;
 }
 
-Document* AddFileToJob(FileType type, bool import, const std::string& nameOrSource,
+Document* AddFileToJob(FileType type, bool import, const std::string& givenSource,
                        const std::string& folder) {
     Project& p = gProject;
     auto code = static_cast<uint32_t>(type);
     if (!p.open || !p.currentJob || code < 2 || code > 12) return nullptr;
     Job& job = *p.currentJob;
+    // The new file's path is relative to the project folder; a dialog may have moved the
+    // current directory since. A source to import keeps the meaning it had where we stood.
+    const std::string nameOrSource = import ? AbsolutePath(DiskPath(givenSource)) : givenSource;
+    SetCurrentDirectoryTo(DiskPath(p.folder));
 
     std::string name = FileNamePart(nameOrSource);
     if (name.find('.') == std::string::npos) name += DefaultExtension(type);
@@ -411,6 +401,9 @@ Document* AddFileToJob(FileType type, bool import, const std::string& nameOrSour
 void RemoveFileFromJob(Document* doc) {
     Project& p = gProject;
     if (!p.open || !doc || !doc->job) return;
+    // The path is relative to the project folder: deleting it from anywhere else could take a
+    // file of the same name in another folder.
+    SetCurrentDirectoryTo(DiskPath(p.folder));
     // A linked library names no file of the project: nothing may be deleted from disk for it.
     if (doc->fileType == FileType::ExtLinked) {
         RemoveLinkedLibrary(doc);
@@ -483,6 +476,8 @@ void RemoveJobRecord(Job* job) {
 void ConsolidateWindowsHeader() {
     Project& p = gProject;
     if (!p.open) return;
+    // The header and the project file are named relative to the project folder.
+    SetCurrentDirectoryTo(DiskPath(p.folder));
     ProjectHooks& h = Hooks();
     Call(h.saveAllDocuments);
     std::string header;

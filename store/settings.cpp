@@ -93,6 +93,7 @@ void OpenUserSettings(Settings& s, const std::string& path) {
     int32_t version = s.system.IniVersion();
     if (FileExists(path)) {
         if (s.user.Store().Open(path)) {
+            UseCrLfWhenOnlyCr(s.user.Store());
             int32_t own = s.user.IniVersion();
             if (own < version) {
                 if (own < 4) s.user.Store().DeleteKey(kSettingsSection, "homepath");
@@ -135,6 +136,18 @@ void CopyWorkingOptionsFromRecord(Settings& s) {
     s.working.backups = s.record.backups;
     s.working.findScope = s.record.findScope;
     s.working.findFlags = s.record.findFlags;
+}
+
+void UseCrLfWhenOnlyCr(IniStore& file) {
+    const std::string& text = file.Text();
+    if (text.find('\r') == std::string::npos || text.find('\n') != std::string::npos) return;
+    std::string fixed;
+    fixed.reserve(text.size() * 2);
+    for (char c : text) {
+        fixed += c;
+        if (c == '\r') fixed += '\n';
+    }
+    file.SetText(std::move(fixed));
 }
 
 bool SaveUserSettings(Settings& s, const std::string& path) {

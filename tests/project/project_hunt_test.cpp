@@ -155,5 +155,56 @@ TEST_F(ProjectHunt, RelativePathKeepsItsMeaningWhenTheOpenProjectCloses) {
     EXPECT_EQ(CurrentProject().jobs[0]->name, "far");
 }
 
+// Something (a file dialog, a tool) moved the current directory while the project is open.
+// Adding and removing files still act in the project folder, never on a namesake elsewhere.
+TEST_F(ProjectHunt, FileOperationsActInTheProjectFolderWhereverWeStand) {
+    WriteInProject("p", "victim.txt", "project copy");
+    MakeProject("p", "[HPR Settings]\r\nProject Version=10\r\n\r\n[HPR Jobs]\r\np\r\n"
+                     "\r\n[p.files]\r\nvictim.txt,,misc\r\n\r\n[p]\r\ntype=miscjob\r\n");
+    OpenProject("p");
+    ASSERT_TRUE(ProjectIsOpen());
+    ASSERT_EQ(Documents().items.size(), 1u);
+    test::TempDir elsewhere;
+    test::WriteFile(elsewhere.File("victim.txt"), "someone else's");
+    test::WriteFile(elsewhere.File("import.txt"), "imported");
+    SetCurrentDirectoryTo(elsewhere.Path());
+
+    RemoveFileFromJob(Documents().items.front().get());
+    EXPECT_EQ(test::ReadFile(elsewhere.File("victim.txt")), "someone else's");
+    EXPECT_FALSE(FileExists(InProject("p", "victim.txt")));
+
+    SetCurrentDirectoryTo(elsewhere.Path());
+    ASSERT_NE(AddFileToJob(FileType::Misc, false, "new.txt", "p"), nullptr);
+    EXPECT_TRUE(FileExists(InProject("p", "new.txt")));
+    EXPECT_FALSE(FileExists(elsewhere.File("new.txt")));
+
+    // An import named relative to where the caller stood.
+    SetCurrentDirectoryTo(elsewhere.Path());
+    ASSERT_NE(AddFileToJob(FileType::Misc, true, "import.txt", "p"), nullptr);
+    EXPECT_EQ(test::ReadFile(InProject("p", "import.txt")), "imported");
+    EXPECT_EQ(CurrentDirectory(), CurrentProject().folder);
+}
+
+// A user settings file saved with CR alone between lines keeps its settings.
+TEST_F(ProjectHunt, UserSettingsWithCrOnlyBreaksAreRead) {
+    test::TempDir dir;
+    std::string path = dir.File("TESK.ini");
+    test::WriteFile(path, "\r[TESK Settings]\riniversion=5\rLastProject=C:\\x\\x.hpr\r"
+                          "\r[Recent Files]\rC:\\a.hla\r");
+    Settings s;
+    s.system.MutableStore().SetText("\r\n[Internal]\r\niniversion=5\r\n");
+    OpenUserSettings(s, path);
+    std::string last;
+    ASSERT_TRUE(s.user.LastProject(last));
+    EXPECT_EQ(last, "C:\\x\\x.hpr");
+    std::string recent;
+    EXPECT_TRUE(s.user.Store().GetLine("Recent Files", 0, recent));
+    EXPECT_EQ(recent, "C:\\a.hla");
+    ASSERT_TRUE(SaveUserSettings(s, path));
+    IniStore saved(test::ReadFile(path));
+    EXPECT_EQ(saved.ReadInt(kSettingsSection, "iniversion"), 5);
+    EXPECT_TRUE(saved.ReadString(kSettingsSection, "LastProject", last));
+}
+
 } // namespace
 } // namespace tesk
