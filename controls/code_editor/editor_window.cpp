@@ -330,10 +330,13 @@ LRESULT EditorWindow::ControlMessage(UINT msg, WPARAM w, LPARAM l) {
         return GetLine(LONG(w), reinterpret_cast<char*>(l));
     case EM_GETFIRSTVISIBLELINE:
         return topLine_;
-    case EM_LINESCROLL:
-        ScrollToRow(TopRow() + LONG(l));
-        ScrollX(xOffset_ + LONG(w) * charWidth_);
+    case EM_LINESCROLL: {
+        // Counts as large as a LONG holds mean "to the end": added in 64 bits, never wrapped.
+        auto clamped = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, 0, INT32_MAX)); };
+        ScrollToRow(clamped(int64_t(TopRow()) + LONG(l)));
+        ScrollX(clamped(xOffset_ + int64_t(LONG(w)) * charWidth_));
         return TRUE;
+    }
     case EM_REPLACESEL:
         core_.ReplaceSelection(l ? std::string_view(reinterpret_cast<const char*>(l))
                                  : std::string_view(),
