@@ -42,6 +42,7 @@ TEST_F(ProjectHunt, LineBreakStylesOpenTheSameProject) {
         std::string text;
     } cases[] = {
         {"crlf", crlf}, {"lf", WithBreaks(crlf, "\n")}, {"cr", WithBreaks(crlf, "\r")},
+        {"utf-8 mark", "\xEF\xBB\xBF" + crlf}, // saved by another editor
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
