@@ -394,17 +394,21 @@ LRESULT EditorWindow::ControlMessage(UINT msg, WPARAM w, LPARAM l) {
     case WM_PASTE:
         Paste();
         return 0;
+    // What the user's edit commands send: refused in a read-only control, as its keys are.
     case WM_CLEAR:
+        if (core_.readOnly) return 0;
         core_.ReplaceSelection("", true);
         Update(true);
         return 0;
     case EM_UNDO:
     case WM_UNDO: {
+        if (core_.readOnly) return FALSE;
         bool done = core_.Undo();
         Update(true);
         return done;
     }
     case EM_REDO: {
+        if (core_.readOnly) return FALSE;
         bool done = core_.Redo();
         Update(true);
         return done;

@@ -10,6 +10,11 @@ namespace {
 
 using EditorHunt = EditorWindowTest;
 
+HWND EditorTextAreaOf(HWND editor) {
+    auto* r = reinterpret_cast<const EditorStateRecord*>(GetWindowLongA(editor, 0));
+    return r ? r->textArea : nullptr;
+}
+
 std::string Lines(int count, const std::string& stem) {
     std::string s;
     for (int i = 0; i < count; ++i) s += stem + std::to_string(i) + "\r\n";
@@ -271,6 +276,46 @@ TEST_F(EditorHunt, LineScrollByHugeCounts) {
     EXPECT_GT(xPos(), right) << "scrolled to the right end";
     SendMessageA(Editor(), EM_LINESCROLL, WPARAM(LONG_MIN / 2), 0);
     EXPECT_EQ(xPos(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Read-only
+
+// The edit commands a program sends on the user's behalf are refused like the user's keys;
+// the program's own writes (replace selection, set text) still go in.
+TEST_F(EditorHunt, ReadOnlyRefusesTheUsersEditsFromKeysAndMessages) {
+    struct Case {
+        const char* name;
+        std::function<void(EditorWindowTest&, HWND)> act;
+    } cases[] = {
+        {"typing", [](EditorWindowTest&, HWND e) { SendMessageA(EditorTextAreaOf(e), WM_CHAR, 'q', 1); }},
+        {"clear", [](EditorWindowTest&, HWND e) { EditorClear(e); }},
+        {"cut", [](EditorWindowTest&, HWND e) { EditorCut(e); }},
+        {"paste", [](EditorWindowTest&, HWND e) { EditorPaste(e); }},
+        {"undo", [](EditorWindowTest&, HWND e) { EditorUndo(e); }},
+        {"undo (WM_UNDO)", [](EditorWindowTest&, HWND e) { SendMessageA(e, WM_UNDO, 0, 0); }},
+        {"redo", [](EditorWindowTest&, HWND e) { EditorRedo(e); }},
+    };
+    for (const Case& c : cases) {
+        Load("one two");
+        EditorSetSelection(Editor(), 4, 7);
+        EditorReplaceSelection(Editor(), "three", true);
+        EditorSetSelection(Editor(), 0, 3);
+        EditorReplaceSelection(Editor(), "ONE", true);
+        EditorUndo(Editor()); // one step to undo, one to redo
+        ASSERT_EQ(Text(), "one three");
+        EditorSetSelection(Editor(), 4, 6);
+        EditorCopy(Editor()); // something to paste
+        EditorSetSelection(Editor(), 0, 3);
+        SendMessageA(Editor(), EM_SETREADONLY, TRUE, 0);
+        c.act(*this, Editor());
+        EXPECT_EQ(Text(), "one three") << c.name;
+        SendMessageA(Editor(), EM_SETREADONLY, FALSE, 0);
+    }
+    SendMessageA(Editor(), EM_SETREADONLY, TRUE, 0);
+    EditorSetSelection(Editor(), 9, 9);
+    EditorReplaceSelection(Editor(), "!", false);
+    EXPECT_EQ(Text(), "one three!");
 }
 
 } // namespace
