@@ -185,6 +185,9 @@ void EditorWindow::ViewResized() {
     clientWidth_ = rc.right;
     clientHeight_ = rc.bottom;
     ComputeMargins();
+    // Grown at the end of the text, the new room shows the lines above, not empty rows.
+    const int32_t maxTop = std::max(0, core_.Marks().VisibleLines() - PageRows());
+    if (TopRow() > maxTop) topLine_ = core_.Marks().LineOfRow(maxTop);
     scrollRows_ = scrollPage_ = scrollPos_ = -1;
     hscrollMax_ = hscrollPage_ = hscrollPos_ = -1;
     UpdateScrollBars();

@@ -217,6 +217,28 @@ TEST_F(EditorHunt, ZeroSizeAndBack) {
     EXPECT_LT(p.x, rc.right);
 }
 
+// Grown while it shows the end of the text, the view fills the new room with the lines above
+// instead of empty rows below the last line.
+TEST_F(EditorHunt, GrowingAtTheEndShowsMoreLinesAbove) {
+    Load(Lines(100, "row "));
+    MoveWindow(Editor(), 0, 0, 800, 150, TRUE);
+    Pump();
+    Key(VK_END, false, true);
+    const LONG topSmall = LONG(SendMessageA(Editor(), EM_GETFIRSTVISIBLELINE, 0, 0));
+    ASSERT_GT(topSmall, 80);
+    MoveWindow(Editor(), 0, 0, 800, 580, TRUE);
+    Pump();
+    RECT rc;
+    GetClientRect(TextArea(), &rc);
+    const int lh = PointOf(EditorLineIndex(Editor(), 99)).y - PointOf(EditorLineIndex(Editor(), 98)).y;
+    ASSERT_GT(lh, 0);
+    const LONG rows = rc.bottom / lh;
+    EXPECT_EQ(SendMessageA(Editor(), EM_GETFIRSTVISIBLELINE, 0, 0), 101 - rows);
+    const POINT last = PointOf(EditorTextLength(Editor()));
+    EXPECT_GE(last.y + 2 * lh, rc.bottom) << "the last line at the bottom";
+    EXPECT_LT(last.y, rc.bottom);
+}
+
 // Deleting a long text with the view at its far end brings the view and both scroll bars back
 // to the start.
 TEST_F(EditorHunt, DeletingEverythingResetsTheScrollState) {
