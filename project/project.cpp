@@ -59,6 +59,21 @@ bool NameSharesSections(const std::string& name) {
     return false;
 }
 
+// A project path names a file inside the project folder unless it is absolute or climbs out.
+bool InsideProjectFolder(const std::string& path) {
+    if (path.empty() || path[0] == '\\' || path[0] == '/') return false;
+    if (path.size() > 1 && path[1] == ':') return false;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t cut = path.find_first_of("\\/", start);
+        std::string_view part =
+            std::string_view(path).substr(start, cut == std::string::npos ? cut : cut - start);
+        if (part == "..") return false;
+        if (cut == std::string::npos) return true;
+        start = cut + 1;
+    }
+}
+
 bool AlreadyRead(const std::string& name) {
     for (auto& job : gProject.jobs)
         if (job->name == name) return true;
@@ -427,8 +442,13 @@ void RemoveFileFromJob(Document* doc) {
     int32_t index = FindEntryLine(*doc, section, line);
     if (index >= 0) p.file.DeleteLine(section, static_cast<uint32_t>(index));
 
+    // A file outside the project folder (an entry edited to point elsewhere, shared with other
+    // projects) leaves this project only; it is not the project's to delete.
     std::string disk = DiskPath(doc->fullPath);
-    if (!DeleteFileAt(disk) && FileExists(disk))
+    if (!InsideProjectFolder(doc->fullPath))
+        Append("Removed from the project, kept on disk (outside the project folder) > " +
+               doc->fullPath + "\r\n");
+    else if (!DeleteFileAt(disk) && FileExists(disk))
         WarningBox("Could not delete the file " + doc->fullPath);
     RemoveDocument(doc);
 }

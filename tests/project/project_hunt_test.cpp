@@ -207,5 +207,29 @@ TEST_F(ProjectHunt, UserSettingsWithCrOnlyBreaksAreRead) {
     EXPECT_TRUE(saved.ReadString(kSettingsSection, "LastProject", last));
 }
 
+// Removing a file from a job deletes it, but only inside the project folder: an entry whose
+// folder climbs out (a file shared by several projects) leaves the project and stays on disk.
+TEST_F(ProjectHunt, RemovalNeverDeletesOutsideTheProjectFolder) {
+    CreateDirectoryAt(JoinPath(Root(), "shared"));
+    test::WriteFile(JoinPath(JoinPath(Root(), "shared"), "common.hhf"), "shared");
+    CreateDirectoryAt(ProjectFolder("p"));
+    CreateDirectoryAt(InProject("p", "inc..x"));
+    WriteInProject("p", "inc..x\\own.hhf", "own");
+    MakeProject("p", "[HPR Settings]\r\nProject Version=10\r\n\r\n[HPR Jobs]\r\np\r\n"
+                     "\r\n[p.files]\r\ncommon.hhf,..\\shared,include\r\nown.hhf,inc..x,include\r\n"
+                     "\r\n[p]\r\ntype=miscjob\r\n");
+    OpenProject("p");
+    ASSERT_TRUE(ProjectIsOpen());
+    ASSERT_EQ(DocPaths(), (std::vector<std::string>{"..\\shared\\common.hhf", "inc..x\\own.hhf"}));
+    output_.clear();
+    RemoveFileFromJob(Documents().items.front().get());
+    EXPECT_EQ(test::ReadFile(JoinPath(JoinPath(Root(), "shared"), "common.hhf")), "shared");
+    EXPECT_NE(output_.find("..\\shared\\common.hhf"), std::string::npos);
+    RemoveFileFromJob(Documents().items.front().get());
+    EXPECT_FALSE(FileExists(InProject("p", "inc..x\\own.hhf")));
+    EXPECT_TRUE(Documents().items.empty());
+    EXPECT_EQ(CurrentProject().file.LineCount("p.files"), 0u);
+}
+
 } // namespace
 } // namespace tesk
