@@ -272,6 +272,13 @@ bool CreateProjectFile(const std::string& name) {
     if (CloseProject()) return false;
     const std::string& root = Process().projectsRoot;
     std::string folder = JoinPath(root, name);
+    // The name is one folder under the root: a separator or ".." would put the project (and
+    // its file, one level further) somewhere else, inside another project or above the root.
+    if (name.find_first_of("\\/") != std::string::npos || name == "." || name == "..") {
+        WarningBox("Not a usable project name :" + name +
+                   "\r\nA project name must not hold a \\ or / or be . or ..");
+        return false;
+    }
     // Creating a folder that is already there succeeds, so an existing one is looked for first.
     if (name.empty() || DirectoryExists(DiskPath(folder)) || FileExists(DiskPath(folder))) {
         WarningBox("A project by that name already exists");

@@ -231,5 +231,22 @@ TEST_F(ProjectHunt, RemovalNeverDeletesOutsideTheProjectFolder) {
     EXPECT_EQ(CurrentProject().file.LineCount("p.files"), 0u);
 }
 
+// A new project is one folder under the projects root, never inside another project or above.
+TEST_F(ProjectHunt, NewProjectNamesThatLeaveTheRootAreRefused) {
+    MakeProject("a", "[HPR Settings]\r\nProject Version=10\r\n");
+    for (const char* name : {"a\\b", "a/b", "..\\up", "..", "."}) {
+        SCOPED_TRACE(name);
+        boxes_.Clear();
+        EXPECT_FALSE(CreateProjectFile(name));
+        EXPECT_FALSE(ProjectIsOpen());
+        EXPECT_EQ(boxes_.Shown().size(), 1u);
+    }
+    EXPECT_FALSE(DirectoryExists(InProject("a", "b")));
+    EXPECT_FALSE(DirectoryExists(JoinPath(Process().home, "up")));
+    EXPECT_FALSE(FileExists(JoinPath(Process().home, "up.hpr")));
+    ASSERT_TRUE(CreateProjectFile("my.project v2"));
+    EXPECT_EQ(CurrentProject().fileName, "my.project v2.hpr");
+}
+
 } // namespace
 } // namespace tesk
