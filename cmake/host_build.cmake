@@ -40,11 +40,16 @@ foreach(area ${TESK_HOST_AREAS})
   list(FILTER srcs EXCLUDE REGEX "_win_test\\.cpp$")
   list(APPEND TESK_HOST_TEST_SRC ${srcs})
 endforeach()
-# The model tests of the editor controls; the ones that drive a window run under Wine only.
+# The model tests of the editor controls; the ones that drive a window (they include
+# <windows.h> or the window fixture) run under Wine only.
 file(GLOB editor_tests CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/tests/code_editor/*.cpp ${CMAKE_SOURCE_DIR}/tests/hex_editor/*.cpp)
-list(FILTER editor_tests EXCLUDE REGEX "/(editor_(input|messages|paint|view)_test|editor_window_fixture|hex_control_test)\\.cpp$")
-list(APPEND TESK_HOST_TEST_SRC ${editor_tests})
+foreach(test_src ${editor_tests})
+  file(STRINGS ${test_src} window_includes REGEX "#include [<\"](windows\\.h|.*_fixture\\.h)")
+  if(NOT window_includes)
+    list(APPEND TESK_HOST_TEST_SRC ${test_src})
+  endif()
+endforeach()
 file(GLOB support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 list(FILTER support EXCLUDE REGEX "_win\\.cpp$")
 
