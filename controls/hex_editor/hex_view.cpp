@@ -449,8 +449,9 @@ LRESULT HexView::SetSelection(LONG start, LONG end) {
     } else {
         doc_.SetSelection(clip(start), clip(end));
     }
-    Changed(false);
-    return static_cast<LRESULT>(doc_.Caret());
+    auto caret = static_cast<LRESULT>(doc_.Caret());
+    Changed(false); // its notification may end with the parent destroying this window
+    return caret;
 }
 
 LRESULT HexView::GetSelection(WPARAM startOut, LPARAM endOut) {
