@@ -333,7 +333,8 @@ LRESULT HexView::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         OnMouseUp();
         return 0;
     case WM_CAPTURECHANGED:
-        if (dragging_) {
+        // Sent to us too when a press takes the capture we still hold: the drag goes on then.
+        if (dragging_ && reinterpret_cast<HWND>(lParam) != hwnd_) {
             dragging_ = false;
             KillTimer(hwnd_, 1);
         }

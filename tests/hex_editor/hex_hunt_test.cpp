@@ -283,10 +283,19 @@ TEST_F(HexHunt, AParentThatReplacesTheContentInItsNotification) {
     };
     const Case cases[] = {
         {"EM_SETSEL", [](HexHunt* t) { t->Send(kHexMsgSetSel, 300, 500); }},
-        {"key end", [](HexHunt* t) { HeldKeys k({VK_CONTROL}); t->Key(VK_END); }},
+        {"Ctrl+End",
+         [](HexHunt* t) {
+             HeldKeys k({VK_CONTROL});
+             t->Key(VK_END);
+         }},
         {"char", [](HexHunt* t) { t->Send(WM_CHAR, '7', 1); }},
         {"click", [](HexHunt* t) { t->Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 200)); }},
-        {"move", [](HexHunt* t) {
+        {"drag",
+         [](HexHunt* t) {
+             auto armed = gOnNotify;
+             gOnNotify = nullptr;
+             t->Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 20));
+             gOnNotify = armed; // the content goes while the mouse moves
              t->Send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(400, 300));
              t->Send(WM_LBUTTONUP, 0, MAKELPARAM(400, 300));
          }},
@@ -304,6 +313,22 @@ TEST_F(HexHunt, AParentThatReplacesTheContentInItsNotification) {
         EXPECT_LE(r.end, 2) << c.what;
         EXPECT_EQ(Send(WM_GETTEXTLENGTH), 2) << c.what;
     }
+}
+
+// A button-up the control never saw (a procedure in front of it took it) leaves the capture
+// with the control; the next press must still start a drag.
+TEST_F(HexHunt, APressWhileTheControlStillHasTheMouseStartsADrag) {
+    Load(std::string(1000, 'm'));
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 20));
+    ASSERT_EQ(GetCapture(), hex_);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 20));
+    HexRange before = HexGetSelection(hex_);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(400, 300));
+    HexRange after = HexGetSelection(hex_);
+    Send(WM_LBUTTONUP, 0, MAKELPARAM(400, 300));
+    EXPECT_EQ(after.start, before.start);
+    EXPECT_GT(after.end, before.end);
+    EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST_F(HexHunt, ClicksAndDragsOutsideThePanes) {
@@ -356,6 +381,14 @@ TEST_F(HexHunt, AParentThatDestroysTheControlInItsNotification) {
              return t->Send(kHexMsgSetSelRange, 0, reinterpret_cast<LPARAM>(&r));
          },
          7},
+        {"stream-in",
+         [](HexHunt* t) {
+             MemoryStream m;
+             m.data = "0123456789";
+             HexStream st{reinterpret_cast<DWORD_PTR>(&m), 0, ReadMemory};
+             return t->Send(kHexMsgStreamIn, 1, reinterpret_cast<LPARAM>(&st));
+         },
+         10},
         {"typing", [](HexHunt* t) { return t->Send(WM_CHAR, '7', 1); }, 0},
         {"a click", [](HexHunt* t) { return t->Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 20)); },
          0},
