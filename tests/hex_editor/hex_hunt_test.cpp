@@ -315,6 +315,42 @@ TEST_F(HexHunt, AParentThatReplacesTheContentInItsNotification) {
     }
 }
 
+// 40 bytes: rows 0 and 1 full, row 2 holds 8. Every move stays inside 0..40, and a move down
+// a page near the end keeps the column where the last row has it.
+TEST_F(HexHunt, KeysAtTheEndsOfAShortLastRow) {
+    struct Step {
+        const char* what;
+        LONG from;
+        WPARAM key;
+        LONG to;
+    };
+    const Step steps[] = {
+        {"right at the end", 40, VK_RIGHT, 40},
+        {"down from the last row", 35, VK_DOWN, 35},
+        {"down into the short row", 29, VK_DOWN, 40},
+        {"end of the short row", 33, VK_END, 40},
+        {"page down, column in the last row", 5, VK_NEXT, 37},
+        {"page down, column past the last byte", 12, VK_NEXT, 40},
+        {"page up from the last row", 37, VK_PRIOR, 5},
+        {"up from the first row", 5, VK_UP, 5},
+        {"left at the start", 0, VK_LEFT, 0},
+    };
+    Load(std::string(40, 'k'));
+    for (const Step& s : steps) {
+        HexSetSelection(hex_, s.from, s.from);
+        Key(s.key);
+        HexRange r = HexGetSelection(hex_);
+        EXPECT_EQ(r.start, s.to) << s.what;
+        EXPECT_EQ(r.end, s.to) << s.what;
+    }
+    Load("");
+    for (WPARAM k : {VK_RIGHT, VK_DOWN, VK_END, VK_NEXT, VK_PRIOR, VK_DELETE, VK_BACK}) {
+        Key(k);
+        EXPECT_EQ(HexGetSelection(hex_).end, 0) << "key " << k;
+    }
+    EXPECT_EQ(Send(WM_GETTEXTLENGTH), 0);
+}
+
 // A button-up the control never saw (a procedure in front of it took it) leaves the capture
 // with the control; the next press must still start a drag.
 TEST_F(HexHunt, APressWhileTheControlStillHasTheMouseStartsADrag) {
