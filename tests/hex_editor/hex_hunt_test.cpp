@@ -276,6 +276,30 @@ TEST_F(HexHunt, AWriteThatFailsPartWayOrMakesNoProgressIsReported) {
     EXPECT_NE(z.error, 0u);
 }
 
+// After an edit the bytes lie in two pieces around the edit point; a selection streamed out
+// (SFF_SELECTION) may start, end or lie wholly on either side of it.
+TEST_F(HexHunt, TheSelectionStreamsOutFromEitherSideOfAnEdit) {
+    std::string bytes = RandomBytes(3000, 8);
+    Load(bytes);
+    HexSetSelection(hex_, 1000, 1000);
+    Key(VK_INSERT); // insert mode
+    Send(WM_CHAR, 'a', 1);
+    Send(WM_CHAR, '5', 1);
+    Key(VK_INSERT);
+    bytes.insert(1000, 1, '\xA5');
+    const std::pair<LONG, LONG> ranges[] = {{0, 3001},   {990, 1010}, {0, 1000}, {1001, 3001},
+                                            {100, 200}, {2000, 2500}, {1000, 1001}};
+    for (auto [from, to] : ranges) {
+        HexSetSelection(hex_, from, to);
+        MemoryStream m;
+        m.chunk = 7;
+        HexStream s{reinterpret_cast<DWORD_PTR>(&m), 0, WriteMemory};
+        EXPECT_EQ(Send(kHexMsgStreamOut, 1 | 0x8000, reinterpret_cast<LPARAM>(&s)), to - from);
+        EXPECT_EQ(s.error, 0u);
+        EXPECT_TRUE(m.data == bytes.substr(from, to - from)) << from << ".." << to;
+    }
+}
+
 TEST_F(HexHunt, AParentThatReplacesTheContentInItsNotification) {
     struct Case {
         const char* what;
