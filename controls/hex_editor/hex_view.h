@@ -82,7 +82,8 @@ class HexView {
     void UpdateCaret();
     void RecreateCaret();
     size_t PositionAt(int x, int y, Area* area, Pane* pane) const;
-    // After anything changed: keep the caret visible, repaint, tell the parent.
+    // After anything changed: keep the caret visible, repaint, tell the parent. The parent may
+    // destroy the window from its handler, so callers read nothing of this after it.
     void Changed(bool contentChanged, bool scrollToCaret = true);
     void Notify(bool contentChanged);
     void Invalidate() { InvalidateRect(hwnd_, nullptr, FALSE); }

@@ -287,7 +287,7 @@ TEST_F(HexHunt, TheSelectionStreamsOutFromEitherSideOfAnEdit) {
     Send(WM_CHAR, '5', 1);
     Key(VK_INSERT);
     bytes.insert(1000, 1, '\xA5');
-    const std::pair<LONG, LONG> ranges[] = {{0, 3001},   {990, 1010}, {0, 1000}, {1001, 3001},
+    const std::pair<LONG, LONG> ranges[] = {{0, 3001},  {990, 1010},  {0, 1000},   {1001, 3001},
                                             {100, 200}, {2000, 2500}, {1000, 1001}};
     for (auto [from, to] : ranges) {
         HexSetSelection(hex_, from, to);
@@ -450,8 +450,8 @@ TEST_F(HexHunt, AParentThatDestroysTheControlInItsNotification) {
          },
          10},
         {"typing", [](HexHunt* t) { return t->Send(WM_CHAR, '7', 1); }, 0},
-        {"a click", [](HexHunt* t) { return t->Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 20)); },
-         0},
+        {"a click",
+         [](HexHunt* t) { return t->Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 20)); }, 0},
         {"Ctrl+B",
          [](HexHunt* t) {
              HeldKeys k({VK_CONTROL});
