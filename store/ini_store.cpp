@@ -70,20 +70,88 @@ Section LocatePlain(const std::string& t, Section s) {
     return s;
 }
 
-// A block without its proper closing line makes the section count as missing. Writes pass
-// forWrite: they then take such a section as plain lines under its header, since a second
-// header of the same name would never be found and what went under it would be lost.
-std::optional<Section> Locate(const std::string& t, std::string_view name,
-                              bool forWrite = false) {
+// The "</text>" that closes a text block whose "<text>" line starts at body: the first one
+// standing at the start of a line after that line. npos when there is none.
+std::size_t TextBlockClose(const std::string& t, std::size_t body) {
+    std::size_t lf = t.find('\n', body);
+    std::size_t close = lf == npos ? npos : lf + 1;
+    while (close != npos) {
+        close = FindIgnoreCase(t, "</text>", close);
+        if (close == npos || t[close - 1] == '\n') break;
+        ++close;
+    }
+    return close;
+}
+
+// The "</bin>" that closes a binary block starting at body: the first one after "<bin>", which
+// must stand at the start of a line. npos when the block is broken.
+std::size_t BinBlockClose(const std::string& t, std::size_t body) {
+    std::size_t close = FindIgnoreCase(t, "</bin>", body + 5);
+    return (close == npos || t[close - 1] != '\n') ? npos : close;
+}
+
+// Whether the line before the one starting at q holds a "[" with a "]" after it, as a header
+// line does.
+bool FollowsHeaderLine(const std::string& t, std::size_t q) {
+    if (q == 0) return false;
+    std::size_t ls = q >= 2 ? t.rfind('\n', q - 2) : npos;
+    ls = ls == npos ? 0 : ls + 1;
+    std::size_t open = t.find('[', ls);
+    if (open == npos || open >= q) return false;
+    std::size_t close = t.find(']', open);
+    return close != npos && close < q;
+}
+
+// When pos lies inside a whole text or binary block of some section, the position after that
+// block's closing tag; npos otherwise.
+std::size_t EndOfBlockAround(const std::string& t, std::size_t pos) {
+    std::size_t p = 0;
+    while (p < pos) {
+        std::size_t q = t.find('<', p);
+        if (q == npos || q >= pos) return npos;
+        p = q + 1;
+        if (q > 0 && t[q - 1] != '\n') continue;
+        std::string_view rest = std::string_view(t).substr(q);
+        const bool text = StartsWithIgnoreCase(rest, "<text>");
+        if (!text && !StartsWithIgnoreCase(rest, "<bin>")) continue;
+        if (!FollowsHeaderLine(t, q)) continue;
+        std::size_t close = text ? TextBlockClose(t, q) : BinBlockClose(t, q);
+        if (close == npos) continue; // a broken block protects nothing
+        std::size_t end = close + (text ? 7 : 6);
+        if (pos < end) return end;
+        p = end;
+    }
+    return npos;
+}
+
+// Where a section's header stands: the first "[" name "]" that is not inside another
+// section's text or binary block (notes and embedded files may well quote a header).
+std::size_t FindHeader(const std::string& t, std::string_view name) {
     std::string header;
     header.reserve(name.size() + 2);
     header += '[';
     header += name;
     header += ']';
+    std::size_t from = 0;
+    for (;;) {
+        std::size_t h = t.find(header, from);
+        if (h == npos) return npos;
+        std::size_t end = EndOfBlockAround(t, h);
+        if (end == npos) return h;
+        from = end;
+    }
+}
+
+// A block without its proper closing line makes the section count as missing. Writes pass
+// forWrite: they then take such a section as plain lines under its header, since a second
+// header of the same name would never be found and what went under it would be lost.
+std::optional<Section> Locate(const std::string& t, std::string_view name,
+                              bool forWrite = false) {
     Section s;
-    s.header = t.find(header);
+    s.header = FindHeader(t, name);
     if (s.header == npos) return std::nullopt;
-    s.body = AfterBreak(t, LineBreakAt(t, s.header + header.size()));
+    const std::size_t headerSize = name.size() + 2;
+    s.body = AfterBreak(t, LineBreakAt(t, s.header + headerSize));
     std::string_view rest = std::string_view(t).substr(s.body);
     auto broken = [&]() -> std::optional<Section> {
         if (!forWrite) return std::nullopt;
@@ -95,16 +163,10 @@ std::optional<Section> Locate(const std::string& t, std::string_view name,
         return s;
     }
     if (StartsWithIgnoreCase(rest, "<text>")) {
-        std::size_t lf = t.find('\n', s.body);
-        std::size_t close = lf == npos ? npos : lf + 1;
-        while (close != npos) {
-            close = FindIgnoreCase(t, "</text>", close);
-            if (close == npos || t[close - 1] == '\n') break;
-            ++close;
-        }
+        std::size_t close = TextBlockClose(t, s.body);
         if (close == npos) return broken();
         s.kind = SectionKind::TextBlock;
-        s.contentStart = lf + 1;
+        s.contentStart = t.find('\n', s.body) + 1;
         // The break before "</text>" is not content; for an empty block it is the one that
         // ends the "<text>" line itself.
         std::size_t ce = close - 1;
@@ -114,8 +176,8 @@ std::optional<Section> Locate(const std::string& t, std::string_view name,
         return s;
     }
     if (StartsWithIgnoreCase(rest, "<bin>")) {
-        std::size_t close = FindIgnoreCase(t, "</bin>", s.body + 5);
-        if (close == npos || t[close - 1] != '\n') return broken();
+        std::size_t close = BinBlockClose(t, s.body);
+        if (close == npos) return broken();
         s.kind = SectionKind::BinaryBlock;
         s.contentStart = s.body + 5;
         s.contentEnd = close;
@@ -558,11 +620,7 @@ int32_t IniStore::FindLine(std::string_view section, std::string_view text) cons
 }
 
 bool IniStore::HasSection(std::string_view section) const {
-    std::string header;
-    header += '[';
-    header += section;
-    header += ']';
-    return text_.Text().find(header) != npos;
+    return FindHeader(text_.Text(), section) != npos;
 }
 
 bool IniStore::HasKey(std::string_view section, std::string_view key) const {

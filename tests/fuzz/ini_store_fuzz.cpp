@@ -45,9 +45,53 @@ struct Shape {
     std::size_t next = std::string::npos; // the "[" of the next header (plain sections)
 };
 
+// The stretches of whole text and binary blocks: a "<text>" or "<bin>" line right under a line
+// holding "[...]", up to its closing tag (for text the first "</text>" line, for binary the
+// first "</bin>", which must start a line). Found line by line.
+std::vector<std::pair<std::size_t, std::size_t>> BlocksOf(const std::string& t) {
+    std::vector<std::pair<std::size_t, std::size_t>> blocks;
+    std::vector<std::size_t> starts{0};
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i] == '\n') starts.push_back(i + 1);
+    std::size_t skipTo = 0;
+    for (std::size_t li = 1; li < starts.size(); ++li) {
+        const std::size_t q = starts[li];
+        if (q < skipTo) continue;
+        const std::string_view line = std::string_view(t).substr(q);
+        const bool text = StartsCi(line, "<text>");
+        if (!text && !StartsCi(line, "<bin>")) continue;
+        const std::string_view above = std::string_view(t).substr(starts[li - 1], q - starts[li - 1]);
+        const std::size_t open = above.find('[');
+        if (open == std::string_view::npos || above.find(']', open) == std::string_view::npos) continue;
+        std::size_t end = std::string::npos;
+        if (text) {
+            for (std::size_t lj = li + 1; lj < starts.size(); ++lj)
+                if (StartsCi(std::string_view(t).substr(starts[lj]), "</text>")) {
+                    end = starts[lj] + 7;
+                    break;
+                }
+        } else {
+            for (std::size_t i = q + 5; i + 6 <= t.size(); ++i)
+                if (StartsCi(std::string_view(t).substr(i), "</bin>")) {
+                    if (t[i - 1] == '\n') end = i + 6;
+                    break;
+                }
+        }
+        if (end == std::string::npos) continue;
+        blocks.push_back({q, end});
+        skipTo = end;
+    }
+    return blocks;
+}
+
 Shape ShapeOf(const std::string& t, const std::string& s) {
     Shape r;
-    r.header = t.find("[" + s + "]");
+    const std::string header = "[" + s + "]";
+    const auto blocks = BlocksOf(t);
+    r.header = t.find(header);
+    for (const auto& b : blocks)
+        if (r.header != std::string::npos && r.header >= b.first && r.header < b.second)
+            r.header = t.find(header, b.second);
     if (r.header == std::string::npos) return r;
     r.present = true;
     std::size_t lf = t.find('\n', r.header + s.size() + 2);
@@ -146,7 +190,12 @@ void ReadEverything(const IniStore& store, const std::string& s, const std::stri
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
-    IniStore store(in.ConsumeRandomLengthString(4096));
+    // Often a text block first that quotes headers of the pooled sections, as notes may.
+    std::string start = in.ConsumeBool()
+                            ? "[Notes]\r\n<text>\r\n[A]\r\nx=quoted\r\n[S]\r\n</text>\r\n"
+                            : "";
+    start += in.ConsumeRandomLengthString(4096);
+    IniStore store(start);
 
     for (int step = 0; step < 48 && in.remaining_bytes() > 0; ++step) {
         const bool pooled = in.ConsumeIntegralInRange<int>(0, 7) != 0;
@@ -253,9 +302,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             std::string x = in.ConsumeRandomLengthString(40);
             store.WriteSectionText(s, x);
             // Text that does not itself end the section or start a block; a final CR would
-            // pair with a following LF into the break before the next header.
+            // pair with a following LF into the break before the next header. Nor may it hold a
+            // closing tag, which could complete a block left open further up and so take in
+            // the section's header.
+            std::string lower = x;
+            for (char& c : lower)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
             const bool plainText = x.find("\n[") == std::string::npos && !x.empty() &&
-                                   x[0] != '[' && x[0] != '<' && x.back() != '\r';
+                                   x[0] != '[' && x[0] != '<' && x.back() != '\r' &&
+                                   lower.find("</text>") == std::string::npos &&
+                                   lower.find("</bin>") == std::string::npos;
             if (clean && plainText) {
                 std::optional<std::string> back = store.ReadSectionText(s);
                 Check(back && back->compare(0, x.size(), x) == 0);

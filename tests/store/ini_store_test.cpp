@@ -493,6 +493,51 @@ TEST(IniStoreRead, SectionPresence) {
     EXPECT_FALSE(store.HasKey("B", "x"));
 }
 
+// Notes and embedded files are free text: a header quoted inside a whole text or binary block
+// is not a header, so reads never take the block's lines for a section's and writes never
+// land inside the block.
+TEST(IniStoreRead, HeadersQuotedInsideBlocksAreNotHeaders) {
+    const std::string notes = "[Notes]\r\n<text>\r\nsee [demo]\r\noutput=wrong\r\n</text>\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool present;      // "demo" is a section
+        const char* value; // its "output" when present
+    } cases[] = {
+        {"quoted before the real one", notes + "\r\n[demo]\r\noutput=right\r\n", true, "right"},
+        {"quoted only", notes, false, ""},
+        {"quoted in upper-case block tags",
+         "[N]\r\n<TEXT>\r\n[demo]\r\noutput=wrong\r\n</Text>\r\n[demo]\r\noutput=right\r\n", true,
+         "right"},
+        {"block without its end protects nothing",
+         "[Notes]\r\n<text>\r\n[demo]\r\noutput=kept\r\n", true, "kept"},
+        {"a <text> line in the middle of a list is no block",
+         "[A]\r\nx\r\n<text>\r\n[demo]\r\noutput=plain\r\n</text>\r\n", true, "plain"},
+        {"after a binary block", "[B]\r\n<bin>\r\n00FF\r\n</bin>\r\n[demo]\r\noutput=right\r\n", true,
+         "right"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniStore store(c.text);
+        EXPECT_EQ(store.HasSection("demo"), c.present);
+        std::string value;
+        EXPECT_EQ(store.ReadString("demo", "output", value), c.present);
+        if (c.present) EXPECT_EQ(value, c.value);
+    }
+
+    // A write to a section only quoted in the notes makes a section of its own.
+    IniStore store(notes);
+    store.WriteString("demo", "type", "program");
+    EXPECT_EQ(store.Text().compare(0, notes.size(), notes), 0);
+    EXPECT_EQ(store.ReadSectionText("Notes"), "see [demo]\r\noutput=wrong");
+    std::string type;
+    EXPECT_TRUE(store.ReadString("demo", "type", type));
+    EXPECT_EQ(type, "program");
+    store.InsertLine("demo", IniStore::kAppend, "line");
+    store.DeleteSection("demo");
+    EXPECT_EQ(store.Text(), notes);
+}
+
 TEST(IniStoreFile, OpenAndSaveAreByteExact) {
     test::TempDir dir;
     const std::string path = dir.File("a.ini");
