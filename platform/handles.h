@@ -91,4 +91,21 @@ private:
     HGDIOBJ old_;
 };
 
+// A global memory block locked for a scope (clipboard data read or filled in place).
+class GlobalLocked {
+public:
+    explicit GlobalLocked(HANDLE h) : h_(h), p_(h ? GlobalLock(h) : nullptr) {}
+    GlobalLocked(const GlobalLocked&) = delete;
+    GlobalLocked& operator=(const GlobalLocked&) = delete;
+    ~GlobalLocked() {
+        if (p_) GlobalUnlock(h_);
+    }
+    char* get() const { return static_cast<char*>(p_); }
+    explicit operator bool() const { return p_ != nullptr; }
+
+private:
+    HANDLE h_;
+    void* p_;
+};
+
 } // namespace tesk

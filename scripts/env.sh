@@ -53,7 +53,23 @@ tesk_warm_wine() {
   return 1
 }
 
-tesk_stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
+# Stops the Wine server of the prefix and every process still tied to the prefix: a run that
+# was killed can leave Wine processes behind whose server is gone, and they disturb the next
+# run's processes.
+tesk_stop_wine() {
+  wineserver -k >/dev/null 2>&1 || true
+  local env pid
+  for env in /proc/[0-9]*/environ; do
+    pid=${env#/proc/}
+    pid=${pid%/environ}
+    [ "$pid" = "$$" ] && continue
+    if { tr '\0' '\n' <"$env"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+      case "$(cat "/proc/$pid/comm" 2>/dev/null)" in
+        *wine*|*.exe) kill -9 "$pid" 2>/dev/null || true ;;
+      esac
+    fi
+  done
+}
 
 # A virtual X server when there is no display (or when asked for one).
 TESK_XVFB_PID=""

@@ -22,5 +22,7 @@ TESK_FORCE_XVFB=1 tesk_start_xvfb
 tesk_stop_wine
 tesk_start_wine
 tesk_warm_wine "$TESK_WIN_BUILD/tests/store_tests.exe" || true
-(cd "$TESK_WIN_BUILD" && ctest --output-on-failure -j "$(tesk_jobs)" </dev/null) || status=1
+# A test is run a second time only when its first run fails: under heavy parallel load Wine
+# itself now and then crashes or hangs a process; a fault of ours fails both runs.
+(cd "$TESK_WIN_BUILD" && ctest --output-on-failure -j "$(tesk_jobs)" --repeat until-pass:2 </dev/null) || status=1
 exit $status

@@ -836,10 +836,10 @@ void EditorWindow::Paste() {
         if (!clip.Open()) return;
         HANDLE h = GetClipboardData(CF_TEXT);
         if (!h) return;
-        const char* p = static_cast<const char*>(GlobalLock(h));
+        tesk::GlobalLocked locked(h); // unlocked however the copy ends (it may not fit in memory)
+        const char* p = locked.get();
         if (!p) return;
         s = WithCrLf(p, strnlen(p, GlobalSize(h)));
-        GlobalUnlock(h);
     }
     core_.ReplaceSelection(s, true);
     Update(true);

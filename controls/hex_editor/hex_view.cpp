@@ -86,7 +86,8 @@ bool ReadClipboardBlock(UINT format, bool counted, std::string& out) {
     HANDLE h = GetClipboardData(format);
     if (!h) return false;
     size_t size = GlobalSize(h);
-    const auto* p = static_cast<const char*>(GlobalLock(h));
+    tesk::GlobalLocked locked(h); // unlocked however the copy ends (it may not fit in memory)
+    const char* p = locked.get();
     if (!p) return false;
     bool ok = true;
     if (counted) {
@@ -98,7 +99,6 @@ bool ReadClipboardBlock(UINT format, bool counted, std::string& out) {
         const void* end = std::memchr(p, 0, size);
         out.assign(p, end ? static_cast<const char*>(end) - p : size);
     }
-    GlobalUnlock(h);
     return ok;
 }
 

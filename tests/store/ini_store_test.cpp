@@ -522,7 +522,9 @@ TEST(IniStoreRead, HeadersQuotedInsideBlocksAreNotHeaders) {
         EXPECT_EQ(store.HasSection("demo"), c.present);
         std::string value;
         EXPECT_EQ(store.ReadString("demo", "output", value), c.present);
-        if (c.present) EXPECT_EQ(value, c.value);
+        if (c.present) {
+            EXPECT_EQ(value, c.value);
+        }
     }
 
     // A write to a section only quoted in the notes makes a section of its own.
