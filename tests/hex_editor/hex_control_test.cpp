@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/handles.h"
 #include "platform/hex_control.h"
+#include "tests/hex_editor/hex_window_support.h"
 #include "tests/support/test_support.h"
 
 namespace tesk {
@@ -25,61 +26,11 @@ std::string AllByteValues(int repeats = 1) {
     return s;
 }
 
-std::string RandomBytes(size_t n, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::string s(n, '\0');
-    for (char& c : s)
-        c = static_cast<char>(rng());
-    return s;
-}
-
-// A stream over memory: reads in chunks of a chosen size, can be told to fail.
-struct MemoryStream {
-    std::string data;
-    size_t pos = 0;
-    LONG chunk = 1 << 30;
-    int callsBeforeFailure = -1; // -1: never fails
-    int calls = 0;
-};
-
-DWORD CALLBACK ReadMemory(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* done) {
-    auto* m = reinterpret_cast<MemoryStream*>(cookie);
-    if (m->callsBeforeFailure >= 0 && m->calls++ >= m->callsBeforeFailure) return ERROR_READ_FAULT;
-    size_t n = std::min<size_t>(
-        {static_cast<size_t>(size), static_cast<size_t>(m->chunk), m->data.size() - m->pos});
-    std::memcpy(buffer, m->data.data() + m->pos, n);
-    m->pos += n;
-    *done = static_cast<LONG>(n);
-    return 0;
-}
-
-DWORD CALLBACK WriteMemory(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* done) {
-    auto* m = reinterpret_cast<MemoryStream*>(cookie);
-    if (m->callsBeforeFailure >= 0 && m->calls++ >= m->callsBeforeFailure) return ERROR_WRITE_FAULT;
-    LONG n = std::min(size, m->chunk); // a short write is allowed; the control sends the rest
-    m->data.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
-    *done = n;
-    return 0;
-}
-
-// Keys held down for GetKeyState while it lives.
-class HeldKeys {
-  public:
-    explicit HeldKeys(const std::vector<int>& keys) {
-        GetKeyboardState(saved_);
-        BYTE state[256];
-        std::memcpy(state, saved_, sizeof state);
-        for (int k : keys)
-            state[k] = 0x80;
-        SetKeyboardState(state);
-    }
-    ~HeldKeys() { SetKeyboardState(saved_); }
-    HeldKeys(const HeldKeys&) = delete;
-    HeldKeys& operator=(const HeldKeys&) = delete;
-
-  private:
-    BYTE saved_[256];
-};
+using hex_test::HeldKeys;
+using hex_test::MemoryStream;
+using hex_test::RandomBytes;
+using hex_test::ReadMemory;
+using hex_test::WriteMemory;
 
 int gCaretNotifications = 0;
 int32_t gNotifiedCaretRow = -1; // read where the code editor's notification has its caret line

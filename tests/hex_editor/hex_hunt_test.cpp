@@ -16,69 +16,17 @@
 #include "platform/file_system.h"
 #include "platform/handles.h"
 #include "platform/hex_control.h"
+#include "tests/hex_editor/hex_window_support.h"
 #include "tests/support/test_support.h"
 
 namespace tesk {
 namespace {
 
-std::string RandomBytes(size_t n, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::string s(n, '\0');
-    for (char& c : s)
-        c = static_cast<char>(rng());
-    return s;
-}
-
-struct MemoryStream {
-    std::string data;
-    size_t pos = 0;
-    LONG chunk = 1 << 30;
-    int callsBeforeFailure = -1; // -1: never fails
-    int calls = 0;
-    bool zeroWrites = false; // report success with nothing written
-};
-
-DWORD CALLBACK ReadMemory(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* done) {
-    auto* m = reinterpret_cast<MemoryStream*>(cookie);
-    if (m->callsBeforeFailure >= 0 && m->calls++ >= m->callsBeforeFailure) return ERROR_READ_FAULT;
-    size_t n = std::min<size_t>(
-        {static_cast<size_t>(size), static_cast<size_t>(m->chunk), m->data.size() - m->pos});
-    std::memcpy(buffer, m->data.data() + m->pos, n);
-    m->pos += n;
-    *done = static_cast<LONG>(n);
-    return 0;
-}
-
-DWORD CALLBACK WriteMemory(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* done) {
-    auto* m = reinterpret_cast<MemoryStream*>(cookie);
-    if (m->callsBeforeFailure >= 0 && m->calls++ >= m->callsBeforeFailure) return ERROR_WRITE_FAULT;
-    if (m->zeroWrites) {
-        *done = 0;
-        return 0;
-    }
-    LONG n = std::min(size, m->chunk);
-    m->data.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
-    *done = n;
-    return 0;
-}
-
-class HeldKeys {
-  public:
-    explicit HeldKeys(const std::vector<int>& keys) {
-        GetKeyboardState(saved_);
-        BYTE state[256];
-        std::memcpy(state, saved_, sizeof state);
-        for (int k : keys)
-            state[k] = 0x80;
-        SetKeyboardState(state);
-    }
-    ~HeldKeys() { SetKeyboardState(saved_); }
-    HeldKeys(const HeldKeys&) = delete;
-    HeldKeys& operator=(const HeldKeys&) = delete;
-
-  private:
-    BYTE saved_[256];
-};
+using hex_test::HeldKeys;
+using hex_test::MemoryStream;
+using hex_test::RandomBytes;
+using hex_test::ReadMemory;
+using hex_test::WriteMemory;
 
 // What the parent does when the control tells it the caret moved.
 std::function<void(HWND)> gOnNotify;
