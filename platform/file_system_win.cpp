@@ -9,6 +9,12 @@
 namespace tesk {
 
 bool WriteFileReplacing(const std::string& path, std::string_view data) {
+    // A file marked read-only is not replaced (Windows refuses the move; Wine would not).
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
     // A unique temporary name beside the target keeps the replace on one volume.
     std::string temp = path + ".tesk-" + std::to_string(GetCurrentProcessId()) + ".tmp";
     {
