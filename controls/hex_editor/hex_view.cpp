@@ -389,7 +389,14 @@ LRESULT HexView::StreamIn(WPARAM flags, HexStream* s) {
         size += std::min(static_cast<size_t>(got), capacity - size);
     }
     if (flags & kStreamSelection) {
-        doc_.ReplaceSelection(std::string_view(reinterpret_cast<const char*>(block.get()), size));
+        // The insert needs room for the bytes and their undo step; without it nothing changes,
+        // and the caller is told.
+        try {
+            doc_.ReplaceSelection(std::string_view(reinterpret_cast<const char*>(block.get()), size));
+        } catch (const std::bad_alloc&) {
+            s->error = ERROR_NOT_ENOUGH_MEMORY;
+            return 0;
+        }
     } else {
         doc_.Adopt(std::move(block), size, capacity);
         topRow_ = 0;
