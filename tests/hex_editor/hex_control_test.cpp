@@ -73,64 +73,16 @@ bool WriteBinary(const std::string& path, const std::string& bytes) {
            n == bytes.size();
 }
 
-class HexControl : public testing::Test {
+class HexControl : public hex_test::HexWindowTest {
   protected:
-    static void SetUpTestSuite() {
-        std::string dll = JoinPath(JoinPath(test::BuiltHomeFolder(), "Data"), "RAHexed.dll");
-        library_ = LoadLibraryA(dll.c_str());
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = ParentProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "HexTestParent";
-        RegisterClassA(&wc);
-        // One parent for all tests: Wine waits for the X server each time a top-level window
-        // goes away.
-        parent_ =
-            CreateWindowExA(0, "HexTestParent", "hex test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                            900, 600, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    }
-
-    static void TearDownTestSuite() {
-        if (parent_) DestroyWindow(parent_);
-        parent_ = nullptr;
-    }
+    static void SetUpTestSuite() { OpenParent("HexTestParent", ParentProc); }
+    static void TearDownTestSuite() { CloseParent(); }
 
     void SetUp() override {
-        ASSERT_NE(library_, nullptr) << "Data\\RAHexed.dll did not load";
-        ASSERT_NE(parent_, nullptr);
-        hex_ = CreateHexEditor(parent_);
-        ASSERT_NE(hex_, nullptr);
-        MoveWindow(hex_, 0, 0, 880, 560, TRUE);
-        ShowWindow(hex_, SW_SHOW);
-        SetFocus(hex_);
+        HexWindowTest::SetUp();
         gCaretNotifications = 0;
     }
 
-    void TearDown() override {
-        if (hex_) DestroyWindow(hex_);
-    }
-
-    LRESULT Send(UINT msg, WPARAM w = 0, LPARAM l = 0) { return SendMessageA(hex_, msg, w, l); }
-
-    void Load(const std::string& bytes) {
-        MemoryStream m;
-        m.data = bytes;
-        HexStream s{reinterpret_cast<DWORD_PTR>(&m), 0, ReadMemory};
-        ASSERT_EQ(Send(kHexMsgStreamIn, 1, reinterpret_cast<LPARAM>(&s)),
-                  static_cast<LRESULT>(bytes.size()));
-        ASSERT_EQ(s.error, 0u);
-        HexSetModified(hex_, false);
-    }
-
-    std::string Bytes() {
-        MemoryStream m;
-        HexStream s{reinterpret_cast<DWORD_PTR>(&m), 0, WriteMemory};
-        Send(kHexMsgStreamOut, 1, reinterpret_cast<LPARAM>(&s));
-        EXPECT_EQ(s.error, 0u);
-        return m.data;
-    }
-
-    void Key(WPARAM vk) { Send(WM_KEYDOWN, vk, 1); }
     void Type(const std::string& chars) {
         for (char c : chars)
             Send(WM_CHAR, static_cast<unsigned char>(c), 1);
@@ -147,14 +99,7 @@ class HexControl : public testing::Test {
     void Click(POINT p, UINT msg = WM_LBUTTONDOWN) {
         Send(msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(p.x + 2, p.y + 2));
     }
-
-    static HMODULE library_;
-    static HWND parent_;
-    HWND hex_ = nullptr;
 };
-
-HMODULE HexControl::library_ = nullptr;
-HWND HexControl::parent_ = nullptr;
 
 TEST_F(HexControl, LoadingTheLibraryRegistersAGlobalClass) {
     WNDCLASSEXA wc{};

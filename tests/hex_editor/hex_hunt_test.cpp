@@ -63,70 +63,25 @@ std::string Counted(uint32_t count, const std::string& bytes) {
     return s + bytes;
 }
 
-class HexHunt : public testing::Test {
+class HexHunt : public hex_test::HexWindowTest {
   public:
-    static void SetUpTestSuite() {
-        std::string dll = JoinPath(JoinPath(test::BuiltHomeFolder(), "Data"), "RAHexed.dll");
-        library_ = LoadLibraryA(dll.c_str());
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = ParentProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "HexHuntParent";
-        RegisterClassA(&wc);
-        parent_ =
-            CreateWindowExA(0, "HexHuntParent", "hex hunt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                            900, 600, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    }
-    static void TearDownTestSuite() {
-        if (parent_) DestroyWindow(parent_);
-        parent_ = nullptr;
-    }
+    static void SetUpTestSuite() { OpenParent("HexHuntParent", ParentProc); }
+    static void TearDownTestSuite() { CloseParent(); }
     void SetUp() override {
-        ASSERT_NE(library_, nullptr) << "Data\\RAHexed.dll did not load";
-        ASSERT_NE(parent_, nullptr);
         gOnNotify = nullptr;
-        hex_ = CreateHexEditor(parent_);
-        ASSERT_NE(hex_, nullptr);
-        MoveWindow(hex_, 0, 0, 880, 560, TRUE);
-        ShowWindow(hex_, SW_SHOW);
-        SetFocus(hex_);
+        HexWindowTest::SetUp();
     }
     void TearDown() override {
         gOnNotify = nullptr;
-        if (hex_ && IsWindow(hex_)) DestroyWindow(hex_);
+        HexWindowTest::TearDown();
     }
-
-    LRESULT Send(UINT msg, WPARAM w = 0, LPARAM l = 0) { return SendMessageA(hex_, msg, w, l); }
-    void Load(const std::string& bytes) {
-        MemoryStream m;
-        m.data = bytes;
-        HexStream s{reinterpret_cast<DWORD_PTR>(&m), 0, ReadMemory};
-        ASSERT_EQ(Send(kHexMsgStreamIn, 1, reinterpret_cast<LPARAM>(&s)),
-                  static_cast<LRESULT>(bytes.size()));
-        HexSetModified(hex_, false);
-    }
-    std::string Bytes() {
-        MemoryStream m;
-        HexStream s{reinterpret_cast<DWORD_PTR>(&m), 0, WriteMemory};
-        Send(kHexMsgStreamOut, 1, reinterpret_cast<LPARAM>(&s));
-        EXPECT_EQ(s.error, 0u);
-        return m.data;
-    }
-    void Key(WPARAM vk) { Send(WM_KEYDOWN, vk, 1); }
     void PaintOnce() {
         MemoryDc dc(CreateCompatibleDC(nullptr));
         GdiObject bitmap(CreateCompatibleBitmap(dc.get(), 900, 600));
         SelectedObject selected(dc.get(), bitmap.get());
         Send(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
     }
-
-    static HMODULE library_;
-    static HWND parent_;
-    HWND hex_ = nullptr;
 };
-
-HMODULE HexHunt::library_ = nullptr;
-HWND HexHunt::parent_ = nullptr;
 
 TEST_F(HexHunt, SmallBuffersGetNoMoreThanTheirRoom) {
     Load("0123456789abcdefXYZ");
