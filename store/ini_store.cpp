@@ -641,4 +641,16 @@ uint32_t IniStore::LineCount(std::string_view section) const {
     return n;
 }
 
+void UseCrLfWhenOnlyCr(IniStore& file) {
+    const std::string& text = file.Text();
+    if (text.find('\r') == std::string::npos || text.find('\n') != std::string::npos) return;
+    std::string fixed;
+    fixed.reserve(text.size() * 2);
+    for (char c : text) {
+        fixed += c;
+        if (c == '\r') fixed += '\n';
+    }
+    file.SetText(std::move(fixed));
+}
+
 } // namespace tesk

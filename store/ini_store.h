@@ -62,4 +62,8 @@ private:
     TextBuffer text_;
 };
 
+// A settings or project file saved with CR alone between lines reads as one long line, so no
+// section of it would be found. Such a text (CR but no LF anywhere) is given CR LF breaks.
+void UseCrLfWhenOnlyCr(IniStore& file);
+
 } // namespace tesk

@@ -138,18 +138,6 @@ void CopyWorkingOptionsFromRecord(Settings& s) {
     s.working.findFlags = s.record.findFlags;
 }
 
-void UseCrLfWhenOnlyCr(IniStore& file) {
-    const std::string& text = file.Text();
-    if (text.find('\r') == std::string::npos || text.find('\n') != std::string::npos) return;
-    std::string fixed;
-    fixed.reserve(text.size() * 2);
-    for (char c : text) {
-        fixed += c;
-        if (c == '\r') fixed += '\n';
-    }
-    file.SetText(std::move(fixed));
-}
-
 bool SaveUserSettings(Settings& s, const std::string& path) {
     if (s.userFileUnreadable) return false;
     s.user.WriteRecord(s.record);

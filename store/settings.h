@@ -273,8 +273,4 @@ void CopyWorkingOptionsFromRecord(Settings& s);
 // at start-up (saving would replace the user's settings with defaults).
 bool SaveUserSettings(Settings& s, const std::string& path);
 
-// A settings or project file saved with CR alone between lines reads as one long line, so no
-// section of it would be found. Such a text (CR but no LF anywhere) is given CR LF breaks.
-void UseCrLfWhenOnlyCr(IniStore& file);
-
 } // namespace tesk
