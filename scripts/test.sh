@@ -22,7 +22,10 @@ TESK_FORCE_XVFB=1 tesk_start_xvfb
 tesk_stop_wine
 tesk_start_wine
 tesk_warm_wine "$TESK_WIN_BUILD/tests/store_tests.exe" || true
-# A test is run a second time only when its first run fails: under heavy parallel load Wine
-# itself now and then crashes or hangs a process; a fault of ours fails both runs.
-(cd "$TESK_WIN_BUILD" && ctest --output-on-failure -j "$(tesk_jobs)" --repeat until-pass:2 </dev/null) || status=1
+# Under Wine, many test processes started at once now and then hang in process start-up or
+# crash the Wine loader (seen with 15 at a time, never with 2): at most 4 run together. A test
+# is run a second time only when its first run fails; a fault of ours fails both runs.
+wine_jobs=$(tesk_jobs)
+[ "$wine_jobs" -gt 4 ] && wine_jobs=4
+(cd "$TESK_WIN_BUILD" && ctest --output-on-failure -j "$wine_jobs" --repeat until-pass:2 </dev/null) || status=1
 exit $status
