@@ -10,36 +10,6 @@ namespace tesk::code_editor {
 
 namespace {
 
-class PaintScope {
-public:
-    explicit PaintScope(HWND h) : h_(h), dc_(BeginPaint(h, &ps_)) {}
-    ~PaintScope() { EndPaint(h_, &ps_); }
-    PaintScope(const PaintScope&) = delete;
-    PaintScope& operator=(const PaintScope&) = delete;
-    HDC dc() const { return dc_; }
-    const RECT& rect() const { return ps_.rcPaint; }
-
-private:
-    HWND h_;
-    PAINTSTRUCT ps_{};
-    HDC dc_;
-};
-
-class WindowDc {
-public:
-    explicit WindowDc(HWND h) : h_(h), dc_(GetDC(h)) {}
-    ~WindowDc() {
-        if (dc_) ReleaseDC(h_, dc_);
-    }
-    WindowDc(const WindowDc&) = delete;
-    WindowDc& operator=(const WindowDc&) = delete;
-    HDC get() const { return dc_; }
-
-private:
-    HWND h_;
-    HDC dc_;
-};
-
 int DigitsOf(int32_t n) {
     int d = 1;
     while (n >= 10) {
@@ -407,14 +377,14 @@ void EditorWindow::Fill(HDC dc, int left, int top, int right, int bottom, COLORR
 
 void EditorWindow::Paint() {
     PaintScope ps(text_);
-    if (!redraw_ || !ps.dc()) return;
+    if (!redraw_ || !ps.get()) return;
     const RECT& r = ps.rect();
     if (r.right <= r.left || r.bottom <= r.top) return;
     const int w = std::max(clientWidth_, 1), h = std::max(clientHeight_, 1);
     if (!backDc_ || backWidth_ < w || backHeight_ < h) {
-        if (!backDc_) backDc_ = MemoryDc(CreateCompatibleDC(ps.dc()));
+        if (!backDc_) backDc_ = MemoryDc(CreateCompatibleDC(ps.get()));
         if (!backDc_) return;
-        GdiObject bitmap(CreateCompatibleBitmap(ps.dc(), std::max(w, backWidth_), std::max(h, backHeight_)));
+        GdiObject bitmap(CreateCompatibleBitmap(ps.get(), std::max(w, backWidth_), std::max(h, backHeight_)));
         if (!bitmap) return;
         HGDIOBJ prev = SelectObject(backDc_.get(), bitmap.get());
         if (!backOldBitmap_) backOldBitmap_ = prev;
@@ -473,7 +443,7 @@ void EditorWindow::Paint() {
         for (int k = firstRow; k <= lastRow && top + k < rows; ++k)
             PaintMargin(dc, m.LineOfRow(top + k), k * lineHeight_);
     }
-    BitBlt(ps.dc(), r.left, r.top, r.right - r.left, r.bottom - r.top, dc, r.left, r.top, SRCCOPY);
+    BitBlt(ps.get(), r.left, r.top, r.right - r.left, r.bottom - r.top, dc, r.left, r.top, SRCCOPY);
     paintedAnchor_ = core_.Anchor();
     paintedCaret_ = core_.Caret();
     if (maxWidth_ != oldMax) UpdateScrollBars();

@@ -65,36 +65,6 @@ LRESULT CALLBACK TextProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     }
 }
 
-// Clipboard access for one operation.
-class ClipboardScope {
-public:
-    explicit ClipboardScope(HWND owner) : open_(OpenClipboard(owner) != FALSE) {}
-    ~ClipboardScope() {
-        if (open_) CloseClipboard();
-    }
-    ClipboardScope(const ClipboardScope&) = delete;
-    ClipboardScope& operator=(const ClipboardScope&) = delete;
-    bool Open() const { return open_; }
-
-private:
-    bool open_;
-};
-
-class GlobalMemory {
-public:
-    explicit GlobalMemory(size_t bytes) : h_(GlobalAlloc(GMEM_MOVEABLE, bytes)) {}
-    ~GlobalMemory() {
-        if (h_) GlobalFree(h_);
-    }
-    GlobalMemory(const GlobalMemory&) = delete;
-    GlobalMemory& operator=(const GlobalMemory&) = delete;
-    HGLOBAL get() const { return h_; }
-    HGLOBAL release() { return std::exchange(h_, nullptr); }
-
-private:
-    HGLOBAL h_;
-};
-
 // Pasted text gets CR LF line breaks, whatever it came with.
 std::string WithCrLf(const char* s, size_t n) {
     std::string out;
@@ -807,18 +777,11 @@ void EditorWindow::ShowCaretLine() {
 void EditorWindow::Copy() {
     if (!core_.HasSelection()) return;
     std::string s = core_.SelectedText();
-    GlobalMemory mem(s.size() + 1);
-    if (!mem.get()) return;
-    if (char* p = static_cast<char*>(GlobalLock(mem.get()))) {
-        std::memcpy(p, s.data(), s.size());
-        p[s.size()] = '\0';
-        GlobalUnlock(mem.get());
-    } else {
-        return;
-    }
+    GlobalMemory mem = GlobalBlockOf({s, std::string_view("", 1)});
+    if (!mem) return;
     ClipboardScope clip(hwnd_);
-    if (!clip.Open() || !EmptyClipboard()) return;
-    if (SetClipboardData(CF_TEXT, mem.get())) mem.release(); // the clipboard owns it now
+    if (!clip || !EmptyClipboard()) return;
+    GiveToClipboard(CF_TEXT, mem);
 }
 
 void EditorWindow::Cut() {
@@ -833,7 +796,7 @@ void EditorWindow::Paste() {
     std::string s;
     {
         ClipboardScope clip(hwnd_);
-        if (!clip.Open()) return;
+        if (!clip) return;
         HANDLE h = GetClipboardData(CF_TEXT);
         if (!h) return;
         tesk::GlobalLocked locked(h); // unlocked however the copy ends (it may not fit in memory)

@@ -33,54 +33,6 @@ size_t RemainingFileBytes(DWORD_PTR cookie) {
     return rest > static_cast<long long>(kMaxLoad) ? kMaxLoad : static_cast<size_t>(rest);
 }
 
-// A global memory block given to the clipboard; freed unless the clipboard took it.
-class ClipboardBlock {
-  public:
-    explicit ClipboardBlock(size_t size) : h_(GlobalAlloc(GMEM_MOVEABLE, size ? size : 1)) {}
-    ~ClipboardBlock() {
-        if (h_) GlobalFree(h_);
-    }
-    ClipboardBlock(const ClipboardBlock&) = delete;
-    ClipboardBlock& operator=(const ClipboardBlock&) = delete;
-    bool Fill(const void* a, size_t na, const void* b, size_t nb) {
-        if (!h_) return false;
-        auto* p = static_cast<char*>(GlobalLock(h_));
-        if (!p) return false;
-        if (na) std::memcpy(p, a, na);
-        if (nb) std::memcpy(p + na, b, nb);
-        GlobalUnlock(h_);
-        return true;
-    }
-    bool GiveTo(UINT format) {
-        if (h_ && SetClipboardData(format, h_)) {
-            h_ = nullptr;
-            return true;
-        }
-        return false;
-    }
-
-  private:
-    HGLOBAL h_;
-};
-
-class OpenedClipboard {
-  public:
-    explicit OpenedClipboard(HWND owner) {
-        // Another program may hold it for a moment.
-        for (int i = 0; i < 5 && !(open_ = OpenClipboard(owner) != FALSE); ++i)
-            Sleep(10);
-    }
-    ~OpenedClipboard() {
-        if (open_) CloseClipboard();
-    }
-    OpenedClipboard(const OpenedClipboard&) = delete;
-    OpenedClipboard& operator=(const OpenedClipboard&) = delete;
-    explicit operator bool() const { return open_; }
-
-  private:
-    bool open_ = false;
-};
-
 // Reads a clipboard block: raw bytes behind a 32-bit count, or text up to its terminator.
 bool ReadClipboardBlock(UINT format, bool counted, std::string& out) {
     HANDLE h = GetClipboardData(format);
@@ -272,10 +224,8 @@ LRESULT HexView::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         return SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, lParam);
 
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd_, &ps);
-        if (dc && redraw_) Paint(dc, ps.rcPaint);
-        EndPaint(hwnd_, &ps);
+        PaintScope ps(hwnd_);
+        if (ps && redraw_) Paint(ps.get(), ps.rect());
         return 0;
     }
     case WM_PRINTCLIENT: {
@@ -520,17 +470,17 @@ void HexView::ReplaceSelectionWith(const char* text) {
 bool HexView::Copy() {
     if (!doc_.HasSelection()) return false;
     std::string bytes = doc_.Bytes(doc_.SelStart(), doc_.SelEnd() - doc_.SelStart());
-    OpenedClipboard clip(hwnd_);
+    ClipboardScope clip(hwnd_);
     if (!clip || !EmptyClipboard()) return false;
-    bool ok = false;
     auto count = static_cast<uint32_t>(bytes.size());
-    ClipboardBlock raw(4 + bytes.size());
-    if (raw.Fill(&count, 4, bytes.data(), bytes.size())) ok = raw.GiveTo(rawFormat_);
+    GlobalMemory raw =
+        GlobalBlockOf({std::string_view(reinterpret_cast<const char*>(&count), 4), bytes});
+    bool ok = GiveToClipboard(rawFormat_, raw);
     if (bytes.size() <= kMaxHexTextCopy) {
         std::string text =
             doc_.ActivePane() == Pane::Hex ? FormatHexPairs(bytes) : FormatShownCharacters(bytes);
-        ClipboardBlock block(text.size() + 1);
-        if (block.Fill(text.c_str(), text.size() + 1, nullptr, 0)) ok = block.GiveTo(CF_TEXT) || ok;
+        GlobalMemory block = GlobalBlockOf({text, std::string_view("", 1)});
+        ok = GiveToClipboard(CF_TEXT, block) || ok;
     }
     return ok;
 }
@@ -545,7 +495,7 @@ void HexView::Cut() {
 void HexView::Paste() {
     std::string bytes;
     {
-        OpenedClipboard clip(hwnd_);
+        ClipboardScope clip(hwnd_);
         if (!clip) return;
         // Our own bytes come back exactly; text is read as hex pairs in the hex pane when it
         // is nothing else, otherwise as the characters it holds.

@@ -11,21 +11,6 @@ namespace tesk::hex {
 
 namespace {
 
-class ScreenDc {
-  public:
-    explicit ScreenDc(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
-    ~ScreenDc() {
-        if (dc_) ReleaseDC(hwnd_, dc_);
-    }
-    ScreenDc(const ScreenDc&) = delete;
-    ScreenDc& operator=(const ScreenDc&) = delete;
-    HDC get() const { return dc_; }
-
-  private:
-    HWND hwnd_;
-    HDC dc_;
-};
-
 struct FontCells {
     int width = 8;
     int ascent = 12;
@@ -111,7 +96,7 @@ void HexView::SetColors(const HexColors* c) {
 }
 
 void HexView::Measure() {
-    ScreenDc screen(hwnd_);
+    WindowDc screen(hwnd_);
     if (!screen.get()) return;
     FontCells text = MeasureFont(screen.get(), textFont_, 0x20, 0x7E);
     FontCells digits = MeasureFont(screen.get(), lineFont_, '0', 'F');
@@ -129,7 +114,7 @@ void HexView::Measure() {
 }
 
 void HexView::Paint(HDC target, const RECT& area) {
-    ScreenDc screen(nullptr);
+    WindowDc screen(nullptr);
     HDC dc = back_.Prepare(screen.get() ? screen.get() : target, clientW_, clientH_);
     if (!dc) { // no memory for a back buffer: draw straight away rather than not at all
         PaintRows(target, area);
