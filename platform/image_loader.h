@@ -9,11 +9,10 @@ namespace tesk {
 constexpr int kImageResourceType = 2110;
 
 struct LoadedImage {
-    GdiObject bitmap; // a 32-bit top-down DIB section; empty when loading failed
+    Bitmap bitmap; // a 32-bit top-down DIB section; empty when loading failed
     int width = 0;
     int height = 0;
 
-    HBITMAP Handle() const { return static_cast<HBITMAP>(bitmap.get()); }
     explicit operator bool() const { return static_cast<bool>(bitmap); }
 };
 

@@ -4,32 +4,12 @@
 #include <shlwapi.h>
 #include <wincodec.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace tesk {
 namespace {
-
-// Owns one COM reference.
-template <typename T> class ComRef {
-public:
-    ComRef() = default;
-    explicit ComRef(T* p) : p_(p) {}
-    ComRef(const ComRef&) = delete;
-    ComRef& operator=(const ComRef&) = delete;
-    ~ComRef() {
-        if (p_) p_->Release();
-    }
-    T* get() const { return p_; }
-    T** put() {
-        if (p_) std::exchange(p_, nullptr)->Release();
-        return &p_;
-    }
-    T* operator->() const { return p_; }
-    explicit operator bool() const { return p_ != nullptr; }
-
-private:
-    T* p_ = nullptr;
-};
 
 // Far beyond any picture of ours; keeps the pixel buffer size inside 32 bits.
 constexpr UINT kMaxSide = 8192;
@@ -47,19 +27,19 @@ LoadedImage LoadImageResource(void* module, const char* name) {
     if (!bytes || size == 0) return image;
 
     // The stream holds its own copy of the bytes.
-    ComRef<IStream> stream(SHCreateMemStream(static_cast<const BYTE*>(bytes), size));
+    ComPtr<IStream> stream(SHCreateMemStream(static_cast<const BYTE*>(bytes), size));
     if (!stream) return image;
-    ComRef<IWICImagingFactory> factory;
+    ComPtr<IWICImagingFactory> factory;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IWICImagingFactory, reinterpret_cast<void**>(factory.put()))))
+                                IID_PPV_ARGS(factory.put()))))
         return image;
-    ComRef<IWICBitmapDecoder> decoder;
+    ComPtr<IWICBitmapDecoder> decoder;
     if (FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr,
                                                 WICDecodeMetadataCacheOnDemand, decoder.put())))
         return image;
-    ComRef<IWICBitmapFrameDecode> frame;
+    ComPtr<IWICBitmapFrameDecode> frame;
     if (FAILED(decoder->GetFrame(0, frame.put()))) return image;
-    ComRef<IWICFormatConverter> converter;
+    ComPtr<IWICFormatConverter> converter;
     if (FAILED(factory->CreateFormatConverter(converter.put()))) return image;
     // No dithering: the magenta that marks transparent pixels must come through exactly.
     if (FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGR,
@@ -78,12 +58,16 @@ LoadedImage LoadImageResource(void* module, const char* name) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    GdiObject bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    Bitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || !bits) return image;
     GdiFlush();
     const UINT stride = width * 4;
     if (FAILED(converter->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(bits))))
         return image;
+    // The converter fills the unused fourth byte with 0xFF; colour matching (the toolbar's
+    // magenta mask) compares whole pixels in Wine, so it is cleared as in any BI_RGB bitmap.
+    auto* px = static_cast<uint32_t*>(bits);
+    for (size_t i = 0, n = size_t(width) * height; i < n; ++i) px[i] &= 0x00FFFFFF;
 
     image.bitmap = std::move(bitmap);
     image.width = static_cast<int>(width);
