@@ -12,6 +12,8 @@ add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 include(GoogleTest)
 
 set(TESK_HOST_AREAS platform store navigation project)
+# The work-area geometry; the panel windows beside it are *_win.cpp.
+list(APPEND TESK_HOST_AREAS workspace)
 set(TESK_HOST_SRC)
 foreach(area ${TESK_HOST_AREAS})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${area}/*.cpp)
