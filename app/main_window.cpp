@@ -28,7 +28,7 @@ void StorePlacement(HWND hwnd) {
 
 void OnClose(HWND hwnd) {
     // The project goes first: its close writes "LastProject" and puts the user's values back.
-    if (ProjectIsOpen() && CloseProject()) return; // the user kept it open
+    if (ProjectIsOpen() && CloseProject() == CloseResult::Cancelled) return; // the user kept it open
     StorePlacement(hwnd);
     SaveUserSettings(AppSettings(), Process().userSettingsPath);
     DestroyWindow(hwnd);

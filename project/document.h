@@ -14,6 +14,9 @@ namespace tesk {
 
 struct Job;
 
+// What closing the documents or the project came to: the user may cancel a save question.
+enum class [[nodiscard]] CloseResult { Closed, Cancelled };
+
 // The first field of both records a Project panel item can point at.
 enum class RecordMarker : uint32_t { Job = 1, Document = 2 };
 

@@ -185,7 +185,7 @@ void OpenProject(const std::string& givenPath) {
     const std::string path =
         FileExists(DiskPath(givenPath)) ? AbsolutePath(DiskPath(givenPath)) : givenPath;
     // A cancelled save question leaves the open project exactly as it was.
-    if (CloseProject()) return;
+    if (CloseProject() == CloseResult::Cancelled) return;
 
     std::string fileName = FileNamePart(path);
     bool hasFolder = !FolderPart(path).empty();
@@ -226,11 +226,12 @@ bool OpenProjectForBuild(const std::string& path) {
     return gProject.open;
 }
 
-bool CloseProject() {
+CloseResult CloseProject() {
     Project& p = gProject;
-    if (!p.open) return false;
+    if (!p.open) return CloseResult::Closed;
     ProjectHooks& h = Hooks();
-    if (h.closeAllDocuments && h.closeAllDocuments()) return true;
+    if (h.closeAllDocuments && h.closeAllDocuments() == CloseResult::Cancelled)
+        return CloseResult::Cancelled;
 
     // The file is written before anything is forgotten: when it cannot be, the user decides
     // whether to close anyway, and the file on disk keeps what it held.
@@ -241,7 +242,7 @@ bool CloseProject() {
             "Could not save the project file " + ProjectFilePath() +
                 "\r\nClose the project anyway? The file keeps what it held when last saved.",
             "TESK WARNING", kBoxYesNo | kBoxIconExclamation | kBoxTaskModal);
-        if (answer != kAnswerYes) return true;
+        if (answer != kAnswerYes) return CloseResult::Cancelled;
     }
 
     DestroyAllDocuments();
@@ -265,11 +266,11 @@ bool CloseProject() {
         Call(h.showProjectStatus, std::string("No Project"));
         Call(h.updateTitle);
     }
-    return false;
+    return CloseResult::Closed;
 }
 
 bool CreateProjectFile(const std::string& name) {
-    if (CloseProject()) return false;
+    if (CloseProject() == CloseResult::Cancelled) return false;
     const std::string& root = Process().projectsRoot;
     std::string folder = JoinPath(root, name);
     // The name is one folder under the root: a separator or ".." would put the project (and

@@ -47,8 +47,8 @@ void ResetProject(); // tests: forgets the project and every document without sa
 void OpenProject(const std::string& path);
 // Console build mode: opens the project named on the command line; true when it is open.
 bool OpenProjectForBuild(const std::string& path);
-// True when the user cancelled a save question (the project then stays open).
-bool CloseProject();
+// Cancelled when the user cancelled a save question (the project then stays open).
+CloseResult CloseProject();
 // A new folder and minimal project file under the projects root, then opened.
 bool CreateProjectFile(const std::string& name);
 // Writes the project text under its file name; a failure is reported (the file on disk keeps

@@ -8,12 +8,13 @@
 namespace tesk {
 
 struct Document;
+enum class CloseResult;
 
 struct ProjectHooks {
     // Editor layer.
     std::function<void(Document&)> createEditor;   // code or hex editor by file type, file loaded
     std::function<void(Document&)> discardDocument; // its tab and editor go before the record
-    std::function<bool()> closeAllDocuments;       // true when the user cancelled a save question
+    std::function<CloseResult()> closeAllDocuments; // Cancelled: the user kept a document open
     std::function<void()> saveAllDocuments;
     std::function<void(Document&)> reloadDocument; // empty the editor and load the file again
     std::function<void(Document&)> showDocumentTab;

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             tesk::SetCurrentJob(p.jobs.front().get());
             tesk::AddLinkedLibrary("fuzz.lib");
         }
-        tesk::CloseProject();
+        (void)tesk::CloseProject();
     }
     tesk::ResetProject();
     tesk::AppSettings().working = tesk::WorkingOptions{};

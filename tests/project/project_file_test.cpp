@@ -139,7 +139,7 @@ TEST_F(ProjectTest, WorkedExampleByteForByte) {
     // The find dialog was used while the project was open.
     w.findScope = 3;
     w.findFlags = 0x10005;
-    ASSERT_FALSE(CloseProject());
+    ASSERT_EQ(CloseProject(), CloseResult::Closed);
 
     const std::string expected =
         "\r\n[HPR Settings]\r\n"

@@ -62,13 +62,13 @@ TEST_F(ProjectHunt, LineBreakStylesOpenTheSameProject) {
         EXPECT_EQ(p.jobs[1]->kind, JobKind::MiscJob);
         EXPECT_EQ(DocPaths(), (std::vector<std::string>{"a.hla", "b.txt"}));
         EXPECT_EQ(AppSettings().working.tabSize, 6u);
-        ASSERT_FALSE(CloseProject());
+        ASSERT_EQ(CloseProject(), CloseResult::Closed);
         // Reopened after the close wrote it back: still the same project.
         OpenProject(c.name);
         ASSERT_TRUE(ProjectIsOpen());
         EXPECT_EQ(CurrentProject().jobs.size(), 2u);
         EXPECT_EQ(DocPaths(), (std::vector<std::string>{"a.hla", "b.txt"}));
-        ASSERT_FALSE(CloseProject());
+        ASSERT_EQ(CloseProject(), CloseResult::Closed);
         EXPECT_FALSE(FileExists(InProject(c.name, std::string("old_") + c.name + ".hpr")));
     }
 }

@@ -66,7 +66,7 @@ TEST_F(Lifecycle, OpeningByNameWithExtensionOrPath) {
     std::string path = MakeDemo();
     OpenProject("demo.hpr");
     EXPECT_TRUE(ProjectIsOpen());
-    ASSERT_FALSE(CloseProject());
+    ASSERT_EQ(CloseProject(), CloseResult::Closed);
     OpenProject(path);
     EXPECT_TRUE(ProjectIsOpen());
     EXPECT_EQ(CurrentProject().fileName, "demo.hpr");
@@ -111,7 +111,7 @@ TEST_F(Lifecycle, MissingEntryFileIsSkippedAndItsLineKept) {
                        "Warning: file not found > gone.bin\r\n");
     ASSERT_EQ(Documents().items.size(), 1u);
     EXPECT_EQ(Documents().items.front()->displayName, "k.lib");
-    ASSERT_FALSE(CloseProject());
+    ASSERT_EQ(CloseProject(), CloseResult::Closed);
     std::string text = test::ReadFile(InProject("gap", "gap.hpr"));
     EXPECT_NE(text.find("gone.hla,src,hlaunit\r\ngone.bin,,binary\r\n"), std::string::npos);
 }
@@ -129,7 +129,7 @@ TEST_F(Lifecycle, MainfileNamingNoDocumentLosesItsKeyAtClose) {
     ASSERT_EQ(boxes_.Shown().size(), 1u);
     EXPECT_EQ(boxes_.Shown()[0].text, "Project mainfile not found, please select a new file");
     EXPECT_EQ(calls, (std::vector<std::string>{"status Project"}));
-    ASSERT_FALSE(CloseProject());
+    ASSERT_EQ(CloseProject(), CloseResult::Closed);
     EXPECT_EQ(test::ReadFile(InProject("demo", "demo.hpr")).find("mainfile"), std::string::npos);
 
     // A mainfile that names a document (letter case ignored) is shown in a tab.
@@ -137,7 +137,7 @@ TEST_F(Lifecycle, MainfileNamingNoDocumentLosesItsKeyAtClose) {
     MakeDemo("mainfile=DEMO.HLA\r\n");
     OpenProject("demo");
     EXPECT_EQ(calls.front(), "tab demo.hla");
-    ASSERT_FALSE(CloseProject());
+    ASSERT_EQ(CloseProject(), CloseResult::Closed);
     EXPECT_NE(test::ReadFile(InProject("demo", "demo.hpr")).find("mainfile=DEMO.HLA"),
               std::string::npos);
 }
@@ -164,7 +164,7 @@ TEST_F(Lifecycle, ConsoleModeSkipsTheWindows) {
     EXPECT_TRUE(CurrentProject().file.HasKey(kHprSettings, "mainfile"));
 
     Process().cmdreturn = RunMode::Windowed;
-    ASSERT_FALSE(CloseProject());
+    ASSERT_EQ(CloseProject(), CloseResult::Closed);
     windowCalls = 0;
     OpenProject("demo");
     EXPECT_GT(windowCalls, 3);
@@ -184,7 +184,7 @@ TEST_F(Lifecycle, CloseWritesBackAndRestores) {
     EXPECT_EQ(w.findScope, 5u); // zero does not override
     w.tabSize = 7;              // changed while open: belongs to the project
 
-    ASSERT_FALSE(CloseProject());
+    ASSERT_EQ(CloseProject(), CloseResult::Closed);
     EXPECT_FALSE(ProjectIsOpen());
     EXPECT_TRUE(Documents().items.empty());
     EXPECT_EQ(w.optionFlags, 0x40u);
@@ -205,7 +205,7 @@ TEST_F(Lifecycle, CloseWritesBackAndRestores) {
     EXPECT_EQ(saved.ReadHex(kHprSettings, "findscope"), 5u);
     EXPECT_EQ(saved.ReadHex(kHprSettings, "findflags"), 6u);
     // Without a project, closing does nothing and reports no cancel.
-    EXPECT_FALSE(CloseProject());
+    EXPECT_EQ(CloseProject(), CloseResult::Closed);
 }
 
 TEST_F(Lifecycle, CancelledSaveQuestionKeepsTheOpenProject) {
@@ -214,7 +214,7 @@ TEST_F(Lifecycle, CancelledSaveQuestionKeepsTheOpenProject) {
     OpenProject("demo");
     ASSERT_TRUE(ProjectIsOpen());
     std::string before = test::ReadFile(InProject("demo", "demo.hpr"));
-    InstalledProjectHooks().closeAllDocuments = [] { return true; };
+    InstalledProjectHooks().closeAllDocuments = [] { return CloseResult::Cancelled; };
 
     OpenProject("other");
     EXPECT_TRUE(ProjectIsOpen());
@@ -223,7 +223,7 @@ TEST_F(Lifecycle, CancelledSaveQuestionKeepsTheOpenProject) {
     EXPECT_EQ(Documents().items.size(), 3u);
     EXPECT_FALSE(CreateProjectFile("fresh"));
     EXPECT_FALSE(DirectoryExists(ProjectFolder("fresh")));
-    EXPECT_TRUE(CloseProject());
+    EXPECT_EQ(CloseProject(), CloseResult::Cancelled);
     EXPECT_TRUE(ProjectIsOpen());
     EXPECT_EQ(test::ReadFile(InProject("demo", "demo.hpr")), before);
 }
@@ -237,14 +237,14 @@ TEST_F(Lifecycle, FailedSaveAtCloseAsksAndNeverLosesTheFile) {
     CreateDirectoryAt(InProject("demo", "blocked"));
 
     boxes_.Answer(kAnswerNo);
-    EXPECT_TRUE(CloseProject());
+    EXPECT_EQ(CloseProject(), CloseResult::Cancelled);
     EXPECT_TRUE(ProjectIsOpen());
     ASSERT_EQ(boxes_.Shown().size(), 1u);
     EXPECT_EQ(boxes_.Shown()[0].title, "TESK WARNING");
     EXPECT_NE(boxes_.Shown()[0].text.find("Could not save the project file"), std::string::npos);
 
     boxes_.Answer(kAnswerYes);
-    EXPECT_FALSE(CloseProject());
+    EXPECT_EQ(CloseProject(), CloseResult::Closed);
     EXPECT_FALSE(ProjectIsOpen());
     EXPECT_TRUE(DirectoryExists(InProject("demo", "blocked")));
 }
@@ -257,7 +257,7 @@ TEST_F(Lifecycle, CreateProjectFile) {
               "\r\n[HPR Settings]\r\nProject Version=10\r\noptions=2040\r\ntab=3\r\nbackups=1\r\n"
               "usetemp=false\r\nuseunits=false\r\nuseback=false\r\n");
     // A name taken already.
-    ASSERT_FALSE(CloseProject());
+    ASSERT_EQ(CloseProject(), CloseResult::Closed);
     EXPECT_FALSE(CreateProjectFile("fresh"));
     ASSERT_EQ(boxes_.Shown().size(), 1u);
     EXPECT_EQ(boxes_.Shown()[0].text, "A project by that name already exists");
