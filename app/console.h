@@ -3,12 +3,15 @@
 
 namespace tesk {
 
-// Makes standard output reach the caller: an existing pipe or file is kept; otherwise the
-// parent's console is attached, or a new console is created.
+// Makes standard output reach the caller. A standard handle that is not a console (a disk
+// file, a pipe, the null device) is used as it is. Only when standard output has no such
+// handle is the parent's console attached, or a new one created; it then also takes standard
+// error and standard input where those have none.
 void AttachConsoleOutput();
 
-// Reads one line from standard input (at most 1023 characters); returns at once when input
-// is closed or at its end.
+// Reads one line from standard input (at most 1023 characters). Returns at once at the end of
+// input, without input, and when the prompt went to a redirected output while input is a
+// console: nobody would see what is being waited for.
 void ReadConsoleLine();
 
 } // namespace tesk

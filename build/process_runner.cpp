@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -144,17 +145,67 @@ void DrainWhatIsLeft(HANDLE readEnd) {
     }
 }
 
-// Console build: the child shares the console and writes into it itself.
+// An inheritable copy of one of this process's standard handles, for a child; none when the
+// process has none.
+KernelHandle InheritableCopy(DWORD which) {
+    HANDLE own = GetStdHandle(which);
+    KernelHandle copy;
+    if (IsRealHandle(own))
+        DuplicateHandle(GetCurrentProcess(), own, GetCurrentProcess(), copy.put(), 0, TRUE,
+                        DUPLICATE_SAME_ACCESS);
+    return copy;
+}
+
+// The program a command line starts: its first token, without quotes.
+std::string ProgramOf(const std::string& commandLine) {
+    size_t i = commandLine.find_first_not_of(" \t");
+    if (i == std::string::npos) return std::string();
+    if (commandLine[i] == '"') {
+        size_t close = commandLine.find('"', i + 1);
+        return commandLine.substr(i + 1, close == std::string::npos ? close : close - i - 1);
+    }
+    size_t end = commandLine.find_first_of(" \t", i);
+    return commandLine.substr(i, end == std::string::npos ? end : end - i);
+}
+
+std::string WithoutTrailingBreaks(std::string text) {
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+// Console build: the child writes into exactly what this process writes into (console, file,
+// pipe or device) and reads from its standard input. The handles are handed over explicitly:
+// the ones this process was given are not necessarily inheritable.
 uint32_t RunInConsole(const std::string& commandLine) {
+    // What was written before the tool must come before the tool's own text.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    KernelHandle in = InheritableCopy(STD_INPUT_HANDLE);
+    KernelHandle out = InheritableCopy(STD_OUTPUT_HANDLE);
+    KernelHandle err = InheritableCopy(STD_ERROR_HANDLE);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in.get();
+    startup.hStdOutput = out.get();
+    startup.hStdError = err.get();
     PROCESS_INFORMATION info{};
     std::string line = commandLine; // CreateProcess may write into it
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &info))
-        return GetLastError();
+                        &startup, &info)) {
+        DWORD error = GetLastError();
+        // No box in console mode: the reason goes where the build's lines go.
+        Append("Cannot run " + ProgramOf(commandLine) + ": " +
+               WithoutTrailingBreaks(SystemErrorText(error)) + "\r\n");
+        return error;
+    }
     KernelHandle process(info.hProcess);
     KernelHandle thread(info.hThread);
+    // The child holds its own copies now.
+    in.reset();
+    out.reset();
+    err.reset();
     return FinishChild(process.get(), GetTickCount64() + gWaitLimit);
 }
 

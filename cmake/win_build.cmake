@@ -31,7 +31,7 @@ function(tesk_area name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "_posix\\.cpp$")
-  list(FILTER srcs EXCLUDE REGEX "/app/win_main\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "/app/(win_main|console_companion)\\.cpp$")
   if(srcs)
     add_library(tesk_${name} STATIC ${srcs})
     target_include_directories(tesk_${name} PUBLIC ${CMAKE_SOURCE_DIR})
@@ -70,10 +70,26 @@ add_custom_target(tesk_home ALL
   COMMENT "Laying out the TESK home folder")
 add_dependencies(TESK tesk_home)
 
+# The console companion beside TESK.exe: a console program, so shells wait for a scripted
+# build and get its exit code.
+add_executable(TESKc ${CMAKE_SOURCE_DIR}/app/console_companion.cpp)
+target_include_directories(TESKc PRIVATE ${CMAKE_SOURCE_DIR})
+set_target_properties(TESKc PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TESK_HOME})
+
 # The editor controls, each built as a DLL into Data\.
 foreach(control code_editor hex_editor)
   if(EXISTS ${CMAKE_SOURCE_DIR}/controls/${control}/CMakeLists.txt)
     add_subdirectory(${CMAKE_SOURCE_DIR}/controls/${control} ${CMAKE_BINARY_DIR}/controls/${control})
+  endif()
+endforeach()
+
+# What running needs and nothing more (scripts/run.sh): the program, its companion, the
+# controls and the home folder, without the test programs.
+add_custom_target(tesk_run)
+add_dependencies(tesk_run TESK TESKc tesk_home)
+foreach(control code_editor hex_editor)
+  if(TARGET ${control})
+    add_dependencies(tesk_run ${control})
   endif()
 endforeach()
 
@@ -96,7 +112,7 @@ function(tesk_test_program folder)
   add_executable(${folder}_tests ${srcs} ${A_EXTRA})
   target_link_libraries(${folder}_tests PRIVATE tesk_test_support ${A_LIBS})
   set_target_properties(${folder}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TESK_TEST_DIR})
-  add_dependencies(${folder}_tests TESK tesk_home)
+  add_dependencies(${folder}_tests TESK TESKc tesk_home)
   gtest_discover_tests(${folder}_tests
     WORKING_DIRECTORY ${TESK_TEST_DIR}
     DISCOVERY_MODE PRE_TEST
@@ -113,6 +129,7 @@ tesk_test_program(editor LIBS tesk_editor)
 tesk_test_program(workspace LIBS tesk_workspace)
 # The app tests create the real main window and dialogs from the program's own resources.
 tesk_test_program(app LIBS tesk_app EXTRA ${TESK_RC})
+add_dependencies(app_tests code_editor hex_editor)
 tesk_test_program(platform LIBS tesk_platform)
 
 # Benchmarks are programs, not tests: scripts/bench.sh runs them and prints their ratios.

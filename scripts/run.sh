@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds TESK and starts it under Wine on the bundled example project. Without a display it
+# Builds what running needs (TESK.exe, TESKc.exe, the editor controls, the home folder; no test
+# programs) and starts TESK under Wine on the bundled example project. Without a display it
 # runs in a virtual X server (Xvfb); pass arguments to open something else instead.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
-"$TESK_ROOT/scripts/build.sh"
+"$TESK_ROOT/scripts/build.sh" --run-only
 tesk_start_xvfb
 trap 'tesk_stop_xvfb' EXIT
 cd "$TESK_WIN_BUILD/TESK"

@@ -10,6 +10,7 @@
 #include "build/tool_commands.h"
 #include "platform/file_system.h"
 #include "store/text_buffer.h"
+#include "tests/app/console_child.h"
 #include "tests/support/child_process.h"
 #include "tests/support/standin_script.h"
 
@@ -19,22 +20,7 @@ namespace {
 using test::StandinScript;
 using test::StandinSession;
 
-// Wine's own diagnostics ("0044:err:...") may share the child's standard error.
-std::string WithoutWineNoise(const std::string& text) {
-    std::string out;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        end = end == std::string::npos ? text.size() : end + 1;
-        std::string line = text.substr(at, end - at);
-        bool noise = line.size() > 5 && line[4] == ':' &&
-                     (line.compare(5, 4, "err:") == 0 || line.compare(5, 6, "fixme:") == 0 ||
-                      line.compare(5, 5, "warn:") == 0);
-        if (!noise) out += line;
-        at = end;
-    }
-    return out;
-}
+using test::WithoutWineNoise;
 
 class ConsoleBuildTest : public testing::Test {
 protected:

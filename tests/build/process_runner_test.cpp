@@ -282,8 +282,9 @@ TEST_F(ProcessRunnerTest, EveryPathClosesItsHandles) {
     EXPECT_EQ(OpenHandleCount(), before);
 }
 
-// Console build: the child writes into the console (here: a file standing in for it), nothing
-// is echoed, and only the "Return :" line goes through Append.
+// Console build: the child writes into this process's own standard output (here a file), nothing
+// is echoed, and only the "Return :" line goes through Append. The handle is not inheritable,
+// as a shell's redirection under Wine is not: the child gets a copy of its own.
 TEST_F(ProcessRunnerTest, ConsoleModeChildSharesTheStandardOutput) {
     Process().cmdreturn = RunMode::ConsoleBuild;
     AppSettings().working.optionFlags = kOptVerboseOutput;
@@ -294,8 +295,7 @@ TEST_F(ProcessRunnerTest, ConsoleModeChildSharesTheStandardOutput) {
     StandinSession session(script);
     uint32_t result = 0;
     {
-        SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-        FileHandle file(CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
+        FileHandle file(CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                     CREATE_ALWAYS, 0, nullptr));
         ASSERT_TRUE(file);
         HANDLE oldOut = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -312,9 +312,14 @@ TEST_F(ProcessRunnerTest, ConsoleModeChildSharesTheStandardOutput) {
     EXPECT_EQ(Captured(), "");
     EXPECT_EQ(ErrorCount(), 1u);
 
+    // A tool that cannot start says why where the build's lines go, instead of a box.
     events_.clear();
-    EXPECT_EQ(RunCaptured("\"C:\\no\\such\\tool.exe\""), 2u);
-    EXPECT_EQ(Appended(), std::vector<std::string>{"Return :2\r\n"});
+    EXPECT_EQ(RunCaptured("\"C:\\no\\such\\tool.exe\" -x"), 2u);
+    std::string reason = SystemErrorText(ERROR_FILE_NOT_FOUND);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+    EXPECT_EQ(Appended(), (std::vector<std::string>{"Cannot run C:\\no\\such\\tool.exe: " + reason + "\r\n",
+                                                    "Return :2\r\n"}));
+    EXPECT_TRUE(boxes_.Shown().empty());
     EXPECT_EQ(LaunchCount(), 2u);
     EXPECT_EQ(ErrorCount(), 2u);
 }

@@ -122,6 +122,7 @@ public:
     StandinRule& Sleep(unsigned ms) { return Add("sleep", std::to_string(ms)); }
     StandinRule& Create(std::string_view path) { return Add("create", StandinEscape(path)); }
     StandinRule& Spawn(std::string_view commandLine) { return Add("spawn", StandinEscape(commandLine)); }
+    StandinRule& EchoStdin() { return Add("stdin-echo", "1"); }
     StandinRule& Exit(uint32_t code) { return Add("exit", std::to_string(code)); }
     StandinRule& NoTargets() { return Add("targets", "none"); }
 

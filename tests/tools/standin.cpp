@@ -21,6 +21,7 @@
 //   create=PATH         create PATH (relative to the working directory), text
 //                       "created by TOOL\r\n"; a file that cannot be created fails the run
 //   spawn=CMDLINE       start CMDLINE with this run's handles inherited and do not wait
+//   stdin-echo=1        read standard input to its end and write it to standard output
 // and these once:
 //   exit=N              the exit code, unsigned 32-bit decimal (default 0)
 //   targets=auto|none   auto (default): when the exit code is 0, create the files the command
@@ -248,6 +249,15 @@ void WritePattern(DWORD which, unsigned long long count) {
     }
 }
 
+void EchoInput() {
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    if (in == nullptr || in == INVALID_HANDLE_VALUE) return;
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(in, buffer, sizeof buffer, &n, nullptr) && n > 0)
+        if (!WriteAll(STD_OUTPUT_HANDLE, std::string_view(buffer, n))) return;
+}
+
 bool CreateTarget(const std::string& tool, const std::string& path) {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -340,6 +350,7 @@ int main() {
         else if (key == "create") {
             if (!CreateTarget(tool, value) && code == 0) code = 1;
         } else if (key == "spawn") Spawn(value);
+        else if (key == "stdin-echo") EchoInput();
         else {
             WriteAll(STD_ERROR_HANDLE, "standin: unknown script key " + key + "\r\n");
             if (code == 0) code = 98;
