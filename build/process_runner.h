@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/process.h"
+
 namespace tesk {
 
 // How long a run waits for its child.
 inline constexpr unsigned long kRunWaitLimitMs = 65535;
-// The system's exit code of a process that is still running.
-inline constexpr uint32_t kStillActive = 259;
 
 // Runs commandLine (passed to the system as it is) and returns 0 when the child ran and
 // returned 0; otherwise its exit code, or the system error code when the pipe or the child

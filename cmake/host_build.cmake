@@ -14,6 +14,9 @@ include(GoogleTest)
 set(TESK_HOST_AREAS platform store navigation project)
 # The work-area geometry; the panel windows beside it are *_win.cpp.
 list(APPEND TESK_HOST_AREAS workspace)
+# Build orchestration, command lines and the runner's counting; the processes themselves are
+# platform/process_*.cpp.
+list(APPEND TESK_HOST_AREAS build)
 set(TESK_HOST_SRC)
 foreach(area ${TESK_HOST_AREAS})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${area}/*.cpp)
@@ -49,6 +52,17 @@ file(GLOB editor_tests CONFIGURE_DEPENDS
 foreach(test_src ${editor_tests})
   file(STRINGS ${test_src} window_includes REGEX "#include [<\"](windows\\.h|.*_fixture\\.h)")
   if(NOT window_includes)
+    list(APPEND TESK_HOST_TEST_SRC ${test_src})
+  endif()
+endforeach()
+# The build tests that run the stand-in tool chain or TESK.exe (Windows programs) stay Windows
+# tests, picked by what they include.
+list(FILTER TESK_HOST_TEST_SRC EXCLUDE REGEX "/tests/build/")
+file(GLOB build_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/build/*.cpp)
+foreach(test_src ${build_tests})
+  file(STRINGS ${test_src} windows_includes
+       REGEX "#include [<\"](windows\\.h|.*_fixture\\.h|.*standin_script\\.h|.*child(_process)?\\.h)")
+  if(NOT windows_includes)
     list(APPEND TESK_HOST_TEST_SRC ${test_src})
   endif()
 endforeach()
