@@ -215,12 +215,12 @@ private:
     bool open_ = false;
 };
 
-// A movable block holding the pieces one after another (at least one byte, as a zero-size block
-// cannot be locked), or no block when memory runs out.
+// A movable block holding the pieces one after another, or no block when memory runs out. No
+// pieces give one zero byte: a zero-size block cannot be locked.
 inline GlobalMemory GlobalBlockOf(std::initializer_list<std::string_view> pieces) {
     size_t size = 0;
     for (std::string_view piece : pieces) size += piece.size();
-    GlobalMemory block(GlobalAlloc(GMEM_MOVEABLE, size ? size : 1));
+    GlobalMemory block(GlobalAlloc(size ? GMEM_MOVEABLE : GMEM_MOVEABLE | GMEM_ZEROINIT, size ? size : 1));
     if (!block) return block;
     GlobalLocked locked(block.get());
     if (!locked) return GlobalMemory();

@@ -1,5 +1,5 @@
-// The main of every test program: a message box that nobody answers would hang the run, so
-// boxes are recorded and answered before any test starts.
+// The main of every test program: a message box or dialog that nobody answers would hang the
+// run, so boxes and dialogs are recorded and answered before any test starts.
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -23,10 +23,48 @@ void InstallDefaultTestBoxes() {
     });
 }
 
+namespace {
+void Unscripted(const char* kind, const std::string& title) {
+    std::fprintf(stderr, "[unscripted dialog] %s: %s\n", kind, title.c_str());
+}
+} // namespace
+
+void InstallDefaultTestDialogs() {
+    SetOpenFileHandler([](const FileDialogRequest& r) {
+        Unscripted("Open", r.title);
+        return FileDialogResult{};
+    });
+    SetSaveFileHandler([](const FileDialogRequest& r) {
+        Unscripted("Save", r.title);
+        return FileDialogResult{};
+    });
+    SetFontDialogHandler([](const FontDialogRequest&) {
+        Unscripted("Font", "");
+        return FontDialogResult{};
+    });
+    SetColourDialogHandler([](const ColourDialogRequest&) {
+        Unscripted("Colour", "");
+        return ColourDialogResult{};
+    });
+    SetPageSetupHandler([](const PageSetupRequest&) {
+        Unscripted("Page setup", "");
+        return PageSetupResult{};
+    });
+    SetPrintDialogHandler([](const PrintDialogRequest&) {
+        Unscripted("Print", "");
+        return PrintDialogResult{};
+    });
+    SetTextInputHandler([](const TextInputRequest& r) -> std::optional<std::string> {
+        Unscripted("Text input", r.title);
+        return std::nullopt;
+    });
+}
+
 } // namespace tesk::test
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     tesk::test::InstallDefaultTestBoxes();
+    tesk::test::InstallDefaultTestDialogs();
     return RUN_ALL_TESTS();
 }

@@ -28,6 +28,18 @@ std::vector<std::string> ScriptedBoxes::Texts() const {
     return texts;
 }
 
+ScriptedDialogs::ScriptedDialogs() {
+    SetOpenFileHandler([this](const FileDialogRequest& r) { return open.Next(r); });
+    SetSaveFileHandler([this](const FileDialogRequest& r) { return save.Next(r); });
+    SetFontDialogHandler([this](const FontDialogRequest& r) { return font.Next(r); });
+    SetColourDialogHandler([this](const ColourDialogRequest& r) { return colour.Next(r); });
+    SetPageSetupHandler([this](const PageSetupRequest& r) { return pageSetup.Next(r); });
+    SetPrintDialogHandler([this](const PrintDialogRequest& r) { return print.Next(r); });
+    SetTextInputHandler([this](const TextInputRequest& r) { return text.Next(r); });
+}
+
+ScriptedDialogs::~ScriptedDialogs() { InstallDefaultTestDialogs(); }
+
 TempDir::TempDir() {
     static std::atomic<unsigned> counter{0};
     auto base = std::filesystem::temp_directory_path();

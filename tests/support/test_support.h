@@ -1,9 +1,12 @@
 #pragma once
 // Helpers shared by every test program: scripted message boxes, temporary folders, files.
 #include <deque>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/common_dialogs.h"
 #include "platform/message_box.h"
 
 namespace tesk::test {
@@ -29,6 +32,41 @@ private:
     int defaultAnswer_;
     std::deque<int> answers_;
     std::vector<MessageBoxRequest> shown_;
+};
+
+// Unscripted common dialogs and text inputs are logged and cancelled.
+void InstallDefaultTestDialogs();
+
+// One kind of dialog while scripted: every request it got, and the answers still to give (a
+// default result, which is a cancel, once they run out).
+template <typename Request, typename Result> struct DialogScript {
+    std::vector<Request> requests;
+    std::deque<Result> answers;
+
+    Result Next(const Request& request) {
+        requests.push_back(request);
+        if (answers.empty()) return Result{};
+        Result r = std::move(answers.front());
+        answers.pop_front();
+        return r;
+    }
+};
+
+// Scripts every common dialog and the text input while it lives; then the logging defaults
+// are back.
+class ScriptedDialogs {
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs();
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    DialogScript<FileDialogRequest, FileDialogResult> open, save;
+    DialogScript<FontDialogRequest, FontDialogResult> font;
+    DialogScript<ColourDialogRequest, ColourDialogResult> colour;
+    DialogScript<PageSetupRequest, PageSetupResult> pageSetup;
+    DialogScript<PrintDialogRequest, PrintDialogResult> print;
+    DialogScript<TextInputRequest, std::optional<std::string>> text;
 };
 
 // A fresh empty folder, removed with everything in it at the end of the scope.
