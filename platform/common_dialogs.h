@@ -196,7 +196,7 @@ struct TextInputRequest {
     std::string title;
     std::string prompt;
     std::string text;
-    unsigned maxChars = 298;
+    unsigned maxChars = 298; // 0: as many as the field takes
 };
 
 using FileDialogHandler = std::function<FileDialogResult(const FileDialogRequest&)>;

@@ -273,7 +273,7 @@ INT_PTR CALLBACK TextInputProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         case IDOK:
             // The limit holds for typing only; a text put in by a program may be longer.
             state->text = WindowText(GetDlgItem(dlg, kTextInputFieldId));
-            if (state->text.size() > state->request->maxChars)
+            if (state->request->maxChars && state->text.size() > state->request->maxChars)
                 state->text.resize(state->request->maxChars);
             EndDialog(dlg, IDOK);
             return TRUE;

@@ -161,13 +161,19 @@ TEST_F(RealTextInput, AnswersAsTheUserClosesIt) {
 }
 
 TEST_F(RealTextInput, KeepsTheTextWithinItsLimit) {
-    Seen seen;
     const std::string longText(400, 'x');
-    TextInputRequest request = Request("Limit");
-    request.maxChars = 298;
-    auto result = Drive(request, longText.c_str(), Action::ClickOk, seen);
-    ASSERT_TRUE(seen.found);
-    EXPECT_EQ(result, std::string(298, 'x'));
+    struct Case {
+        unsigned maxChars;
+        size_t expected;
+    };
+    for (const Case& c : {Case{298, 298}, Case{0, 400}}) {
+        Seen seen;
+        TextInputRequest request = Request("Limit");
+        request.maxChars = c.maxChars;
+        auto result = Drive(request, longText.c_str(), Action::ClickOk, seen);
+        ASSERT_TRUE(seen.found);
+        EXPECT_EQ(result, std::string(c.expected, 'x')) << c.maxChars;
+    }
 }
 
 TEST_F(RealTextInput, LaysOutAPromptAndALongCaptionSoTheyFit) {
