@@ -10,7 +10,7 @@ namespace {
 unsigned BuildFromCommandLine(const std::string& project, bool rebuild) {
     // Nothing built is no success: the caller must not take a missing project for a clean build.
     if (!OpenProjectForBuild(project)) return 1;
-    return LaunchAction(1, 0, nullptr, rebuild ? kLaunchRebuildProject : kLaunchBuildProject);
+    return LaunchAction({.mode = rebuild ? LaunchMode::RebuildProject : LaunchMode::BuildProject});
 }
 } // namespace
 

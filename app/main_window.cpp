@@ -45,10 +45,10 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
             ShowEnvironment();
             return 0;
         case IDM_BUILD_PROJECT:
-            LaunchAction(1, 0, nullptr, kLaunchBuildProject);
+            LaunchAction({.mode = LaunchMode::BuildProject});
             return 0;
         case IDM_REBUILD_PROJECT:
-            if (ProjectIsOpen()) LaunchAction(1, 0, nullptr, kLaunchRebuildProject);
+            if (ProjectIsOpen()) LaunchAction({.mode = LaunchMode::RebuildProject});
             return 0;
         default:
             break;

@@ -78,8 +78,8 @@ void RebuildFile(Document* file) {
 }
 
 void RunCommand(const LaunchRequest& request) {
-    if (gHooks.runCommand) return gHooks.runCommand(request.commandLine, request.captured == 1);
-    if (request.captured == 1) RunCaptured(request.commandLine);
+    if (gHooks.runCommand) return gHooks.runCommand(request.commandLine, request.captured);
+    if (request.captured) RunCaptured(request.commandLine);
     else RunDetached(false, request.commandLine);
 }
 
@@ -89,34 +89,35 @@ void RunCommandAndWait(const LaunchRequest& request) {
     RunDetached(true, request.commandLine);
 }
 
-uint32_t CarryOut(const LaunchRequest& request, int mode) {
-    switch (mode) {
-    case kLaunchBuildProject: return BuildProject(BuildAction::Build);
-    case kLaunchRebuildProject: return BuildProject(BuildAction::Rebuild);
-    case kLaunchRebuildFile: RebuildFile(request.file); return 0;
-    case kLaunchBuildJob:
-    case kLaunchRebuildJob: {
-        BuildAction action = mode == kLaunchBuildJob ? BuildAction::Build : BuildAction::Rebuild;
+uint32_t CarryOut(const LaunchRequest& request) {
+    switch (request.mode) {
+    case LaunchMode::BuildProject: return BuildProject(BuildAction::Build);
+    case LaunchMode::RebuildProject: return BuildProject(BuildAction::Rebuild);
+    case LaunchMode::RebuildFile: RebuildFile(request.file); return 0;
+    case LaunchMode::BuildJob:
+    case LaunchMode::RebuildJob: {
+        BuildAction action =
+            request.mode == LaunchMode::BuildJob ? BuildAction::Build : BuildAction::Rebuild;
         if (request.job) BuildJob(action, *request.job);
         else BuildSingleFile();
         return 0;
     }
-    case kLaunchRun: Call(gHooks.run, request); return 0;
-    case kLaunchRunCommand: RunCommand(request); return 0;
-    case kLaunchRunCommandAndWait: RunCommandAndWait(request); return 0;
-    default: return 0;
+    case LaunchMode::Run: Call(gHooks.run, request); return 0;
+    case LaunchMode::RunCommand: RunCommand(request); return 0;
+    case LaunchMode::RunCommandAndWait: RunCommandAndWait(request); return 0;
     }
+    return 0;
 }
 } // namespace
 
 LaunchHooks& InstalledLaunchHooks() { return gHooks; }
 void ResetLaunchHooks() { gHooks = LaunchHooks{}; }
 
-uint32_t LaunchAction(int clear, const LaunchRequest& request, int mode) {
+uint32_t LaunchAction(const LaunchRequest& request) {
     const bool windows = !Process().ConsoleMode();
     if (windows) {
         Call(gHooks.focusOutput);
-        if (clear == 1) Call(gHooks.clearOutput);
+        if (request.clear == ClearOutput::Yes) Call(gHooks.clearOutput);
     }
     std::string directory = CurrentDirectory();
     std::optional<std::string> outer = std::exchange(gFrameDirectory, directory);
@@ -130,7 +131,7 @@ uint32_t LaunchAction(int clear, const LaunchRequest& request, int mode) {
     }
     Call(gHooks.saveModified);
 
-    uint32_t result = CarryOut(request, mode);
+    uint32_t result = CarryOut(request);
 
     // Every action ends where it began: with a project open that is its folder, which every
     // relative path of the project depends on (a free assembler file moves the directory).
@@ -146,9 +147,8 @@ uint32_t LaunchAction(int clear, const LaunchRequest& request, int mode) {
 }
 
 void InstallLaunchActionForProject() {
-    InstalledProjectHooks().launchAction = [](int clear, const std::string& command, int subject,
-                                              int mode) -> unsigned {
-        return LaunchAction(clear, command, subject, mode);
+    InstalledProjectHooks().launchAction = [](const LaunchRequest& request) -> unsigned {
+        return LaunchAction(request);
     };
 }
 

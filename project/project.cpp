@@ -522,7 +522,8 @@ void ConsolidateWindowsHeader() {
     }
     std::string command = "sifter " + p.fileName + " -w" + Process().home +
                           "\\hlainc\\w32\\win32.hhf -o" + header;
-    Call(h.launchAction, 1, command, 1, 5);
+    Call(h.launchAction,
+         LaunchRequest{.mode = LaunchMode::RunCommand, .commandLine = command, .captured = true});
     for (auto& doc : Documents().items)
         if (EqualsIgnoreCase(doc->fullPath, header)) Call(h.reloadDocument, *doc);
 }

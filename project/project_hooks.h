@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "store/launch_request.h"
+
 namespace tesk {
 
 struct Document;
@@ -31,9 +33,8 @@ struct ProjectHooks {
     std::function<void()> rebuildProjectTree;
     std::function<void()> refreshDebugLibStatus;
     std::function<void(const std::string& text)> showProjectStatus;
-    // Build: LaunchAction(clear, command line, subject, mode).
-    std::function<unsigned(int clear, const std::string& command, int subject, int mode)>
-        launchAction;
+    // Build: LaunchAction.
+    std::function<unsigned(const LaunchRequest&)> launchAction;
 };
 
 ProjectHooks& InstalledProjectHooks();

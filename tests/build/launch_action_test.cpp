@@ -61,7 +61,7 @@ TEST_F(LaunchTest, BuildProjectStopsAFailingJobBeforeItsLinkAndBuildsTheNext) {
     script.For("hlaparse", "first.hla").Stdout("Error in file \"first.hla\" at line 1\r\n").Exit(1);
     tools_.SetScript(script);
 
-    EXPECT_EQ(LaunchAction(1, 0, nullptr, kLaunchBuildProject), 1u);
+    EXPECT_EQ(LaunchAction({.mode = LaunchMode::BuildProject}), 1u);
     EXPECT_EQ(output_, "Build: first\r\n-first.hla\r\nError in file \"first.hla\" at line 1\r\n"
                        "Return :1\r\n" + kSep +
                        "Build: second\r\n-second.hla\r\nLink :second\r\n" + kSep +
@@ -81,14 +81,14 @@ TEST_F(LaunchTest, BuildProjectStopsAFailingJobBeforeItsLinkAndBuildsTheNext) {
 
 TEST_F(LaunchTest, RebuildCompilesEverythingAndABuildOfNothingChangedOnlyLinks) {
     OpenTwoJobs();
-    EXPECT_EQ(LaunchAction(1, 0, nullptr, kLaunchRebuildProject), 0u);
+    EXPECT_EQ(LaunchAction({.mode = LaunchMode::RebuildProject}), 0u);
     EXPECT_EQ(Tools(), (std::vector<std::string>{"hlaparse", "porc", "polink", "hlaparse", "polink"}));
     EXPECT_EQ(tools_.Runs()[2].FileText(Tmp("first.link")),
               "-machine:ix86\r\n-subsystem:console\r\n-nologo\r\n-out:first.exe\r\n"
               "kernel32.lib\r\nfirst.obj\r\nfirstres.res\r\n\r\n");
     AgeSources();
     Restart();
-    EXPECT_EQ(LaunchAction(1, 0, nullptr, kLaunchBuildProject), 0u);
+    EXPECT_EQ(LaunchAction({.mode = LaunchMode::BuildProject}), 0u);
     EXPECT_EQ(Tools(), (std::vector<std::string>{"polink", "polink"}));
     EXPECT_EQ(tools_.Runs()[0].FileText(Tmp("first.link")),
               "-machine:ix86\r\n-subsystem:console\r\n-nologo\r\n-out:first.exe\r\n"
@@ -97,19 +97,19 @@ TEST_F(LaunchTest, RebuildCompilesEverythingAndABuildOfNothingChangedOnlyLinks) 
                            kSep + "Build done\r\nProcesses launched : 2\r\nErrors Returned :0\r\n");
 
     Restart();
-    EXPECT_EQ(LaunchAction(1, 0, nullptr, kLaunchRebuildProject), 0u);
+    EXPECT_EQ(LaunchAction({.mode = LaunchMode::RebuildProject}), 0u);
     EXPECT_EQ(Tools().size(), 5u) << "a rebuild ignores the times";
 }
 
 TEST_F(LaunchTest, HeldJobsAreBuiltOnlyWhenAskedFor) {
     OpenTwoJobs();
-    LaunchAction(1, 0, nullptr, kLaunchBuildProject);
+    LaunchAction({.mode = LaunchMode::BuildProject});
     for (const auto& run : tools_.Runs()) EXPECT_EQ(run.commandLine.find("kept"), std::string::npos);
 
     Restart();
     Job* kept = FindJob("KEPT");
     ASSERT_NE(kept, nullptr);
-    EXPECT_EQ(LaunchAction(1, 0, kept, kLaunchBuildJob), 0u);
+    EXPECT_EQ(LaunchAction({.mode = LaunchMode::BuildJob, .job = kept}), 0u);
     EXPECT_EQ(output_, "Build: kept\r\n-kept.hla\r\nLink :kept\r\n" + kSep);
     EXPECT_EQ(Tools(), (std::vector<std::string>{"hlaparse", "polink"}));
     // The counters run on outside a whole-project build.
@@ -117,20 +117,20 @@ TEST_F(LaunchTest, HeldJobsAreBuiltOnlyWhenAskedFor) {
 
     AgeSources();
     Restart();
-    LaunchAction(1, 0, kept, kLaunchBuildJob);
+    LaunchAction({.mode = LaunchMode::BuildJob, .job = kept});
     EXPECT_EQ(Tools(), (std::vector<std::string>{"polink"}));
     Restart();
-    LaunchAction(1, 0, kept, kLaunchRebuildJob);
+    LaunchAction({.mode = LaunchMode::RebuildJob, .job = kept});
     EXPECT_EQ(Tools(), (std::vector<std::string>{"hlaparse", "polink"}));
 }
 
 TEST_F(LaunchTest, RebuildFileCompilesItThenBuildsItsJob) {
     OpenTwoJobs();
-    LaunchAction(1, 0, nullptr, kLaunchRebuildProject);
+    LaunchAction({.mode = LaunchMode::RebuildProject});
     AgeSources();
     SetWriteTime(InProject("firstres.res"), kBaseTime - 2 * kHour); // out of date
     Restart();
-    EXPECT_EQ(LaunchAction(1, 0, Doc("first.hla"), kLaunchRebuildFile), 0u);
+    EXPECT_EQ(LaunchAction({.mode = LaunchMode::RebuildFile, .file = Doc("first.hla")}), 0u);
     EXPECT_EQ(Tools(), (std::vector<std::string>{"hlaparse", "porc", "polink"}));
     EXPECT_EQ(output_, "-first.hla\r\nBuild: first\r\n-firstres.rc\r\nLink :first\r\n" + kSep);
 
@@ -139,12 +139,12 @@ TEST_F(LaunchTest, RebuildFileCompilesItThenBuildsItsJob) {
     script.For("hlaparse").Exit(2);
     tools_.SetScript(script);
     Restart();
-    LaunchAction(1, 0, Doc("first.hla"), kLaunchRebuildFile);
+    LaunchAction({.mode = LaunchMode::RebuildFile, .file = Doc("first.hla")});
     EXPECT_EQ(Tools(), (std::vector<std::string>{"hlaparse"}));
     EXPECT_EQ(output_, "-first.hla\r\nReturn :2\r\n");
 
     Restart();
-    EXPECT_EQ(LaunchAction(1, 0, static_cast<Document*>(nullptr), kLaunchRebuildFile), 0u);
+    EXPECT_EQ(LaunchAction({.mode = LaunchMode::RebuildFile}), 0u);
     EXPECT_EQ(output_, "");
 }
 
@@ -161,7 +161,7 @@ TEST_F(LaunchTest, JobKindsAndQueuedNamesWithoutAJob) {
         "\r\n[odd]\r\ntype=include\r\n",
         {{"readme.txt", "x"}, {"helper.asm", "x"}, {"raw.asm", "x"}, {"make.trx", "all\r\n"}});
     CurrentProject().file.InsertLine(kHprJobs, 2, "ghost");
-    EXPECT_EQ(LaunchAction(1, 0, nullptr, kLaunchBuildProject), 0u);
+    EXPECT_EQ(LaunchAction({.mode = LaunchMode::BuildProject}), 0u);
     EXPECT_EQ(output_, "Build: docs\r\n  Nothing to build\r\n" + kSep + "Build: raw\r\n" + kSep +
                            "Build: nomain\r\nJob :nomain is missing an entry file.  Add one using the "
                            "Project Manager\r\n" + kSep + "Build: make\r\n" + kSep +
@@ -185,11 +185,11 @@ TEST_F(LaunchTest, SingleFileBuilds) {
     Document* boot = AppendDocument("boot.asm", JoinPath(folder, "boot.asm"), FileType::AsmProgram);
     SetCurrentDirectoryTo(Process().home);
 
-    EXPECT_EQ(LaunchAction(1, 0, nullptr, kLaunchBuildProject), 0u);
+    EXPECT_EQ(LaunchAction({.mode = LaunchMode::BuildProject}), 0u);
     EXPECT_EQ(output_, "") << "no active document: nothing";
 
     Documents().current = hello;
-    EXPECT_EQ(LaunchAction(1, 0, nullptr, kLaunchBuildProject), 0u);
+    EXPECT_EQ(LaunchAction({.mode = LaunchMode::BuildProject}), 0u);
     EXPECT_EQ(output_, "Build :" + hello->fullPath + "\r\n-" + hello->fullPath +
                            "\r\nLink :hello.hla\r\n" + kSep);
     auto runs = tools_.Runs();
@@ -203,14 +203,14 @@ TEST_F(LaunchTest, SingleFileBuilds) {
     script.For("hlaparse").Exit(1);
     tools_.SetScript(script);
     Restart();
-    EXPECT_EQ(LaunchAction(1, 0, nullptr, kLaunchBuildProject), 0u);
+    EXPECT_EQ(LaunchAction({.mode = LaunchMode::BuildProject}), 0u);
     EXPECT_EQ(Tools(), (std::vector<std::string>{"hlaparse"}));
 
     // An assembler program is only assembled, beside itself; a job mode without a job builds
     // the single file too.
     Documents().current = boot;
     Restart();
-    LaunchAction(1, 0, nullptr, kLaunchRebuildJob);
+    LaunchAction({.mode = LaunchMode::RebuildJob});
     runs = tools_.Runs();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].commandLine, "fasm \"" + boot->fullPath + "\" \"boot.exe\"");
@@ -221,7 +221,7 @@ TEST_F(LaunchTest, SingleFileBuilds) {
 
     // Rebuild File on a free assembler file leaves the directory where it was, too.
     Restart();
-    LaunchAction(1, 0, boot, kLaunchRebuildFile);
+    LaunchAction({.mode = LaunchMode::RebuildFile, .file = boot});
     EXPECT_EQ(Tools(), (std::vector<std::string>{"fasm"}));
     EXPECT_EQ(CurrentDirectory(), Process().home);
 }
@@ -245,14 +245,15 @@ TEST_F(LaunchTest, FrameAroundEveryMode) {
     h.refreshChangedMarkers = [&] { calls.push_back("markers"); };
     SetAppendSink([&](std::string_view t) { calls.push_back(std::string(t)); });
 
-    LaunchAction(1, 0, FindJob("docs"), kLaunchBuildJob);
+    LaunchAction({.mode = LaunchMode::BuildJob, .job = FindJob("docs")});
     EXPECT_EQ(calls, (std::vector<std::string>{"focus output", "clear", "wait cursor", "show output",
                                                "save", "Build: docs\r\n", "  Nothing to build\r\n",
                                                kSep, "arrow", "close in 5000", "focus main",
                                                "markers"}));
     calls.clear();
     visible = true;
-    EXPECT_EQ(LaunchAction(0, 0, nullptr, 42), 0u) << "an unknown mode";
+    EXPECT_EQ(LaunchAction({.mode = static_cast<LaunchMode>(42), .clear = ClearOutput::No}), 0u)
+        << "an unknown mode";
     EXPECT_EQ(calls, (std::vector<std::string>{"focus output", "wait cursor", "save", "arrow",
                                                "focus main", "markers"}));
 
@@ -260,7 +261,7 @@ TEST_F(LaunchTest, FrameAroundEveryMode) {
     calls.clear();
     visible = false;
     Process().cmdreturn = RunMode::ConsoleBuild;
-    LaunchAction(1, 0, FindJob("docs"), kLaunchBuildJob);
+    LaunchAction({.mode = LaunchMode::BuildJob, .job = FindJob("docs")});
     EXPECT_EQ(calls, (std::vector<std::string>{"save", "Build: docs\r\n", "  Nothing to build\r\n",
                                                kSep}));
 }
@@ -269,30 +270,32 @@ TEST_F(LaunchTest, RunModesGoToTheirHooksOrTheRunner) {
     std::string tool = "\"" + test::StandinSession::Tool("userprog") + "\" --flag";
     InstallLaunchActionForProject();
     ASSERT_TRUE(InstalledProjectHooks().launchAction);
-    EXPECT_EQ(InstalledProjectHooks().launchAction(1, tool, 1, kLaunchRunCommand), 0u);
+    EXPECT_EQ(InstalledProjectHooks().launchAction(
+                  {.mode = LaunchMode::RunCommand, .commandLine = tool, .captured = true}),
+              0u);
     auto runs = tools_.Runs();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].commandLine, tool);
     EXPECT_EQ(LaunchCount(), 1u) << "captured";
 
     Restart();
-    LaunchAction(1, tool, 0, kLaunchRunCommandAndWait);
+    LaunchAction({.mode = LaunchMode::RunCommandAndWait, .commandLine = tool});
     EXPECT_EQ(output_, "Waiting for return...\r\n\r\nRunning... " + tool + "\r\n\r\nProcess Created\r\n\r\n");
     EXPECT_EQ(tools_.Runs().size(), 1u) << "waited for";
     EXPECT_EQ(LaunchCount(), 1u) << "detached runs are not counted";
 
     std::vector<std::string> seen;
     LaunchHooks& h = InstalledLaunchHooks();
-    h.run = [&](const LaunchRequest& r) { seen.push_back("run " + std::to_string(r.argument)); };
+    h.run = [&](const LaunchRequest& r) { seen.push_back(r.debugger ? "run debugger" : "run"); };
     h.runCommand = [&](const std::string& line, bool captured) {
         seen.push_back(line + (captured ? " captured" : " detached"));
     };
     h.runCommandAndWait = [&](const std::string& line) { seen.push_back(line + " waited"); };
-    LaunchAction(1, 2, nullptr, kLaunchRun);
-    LaunchAction(1, std::string("a"), 0, kLaunchRunCommand);
-    LaunchAction(1, std::string("b"), 1, kLaunchRunCommand);
-    LaunchAction(1, std::string("c"), 0, kLaunchRunCommandAndWait);
-    EXPECT_EQ(seen, (std::vector<std::string>{"run 2", "a detached", "b captured", "c waited"}));
+    LaunchAction({.mode = LaunchMode::Run, .debugger = true});
+    LaunchAction({.mode = LaunchMode::RunCommand, .commandLine = "a"});
+    LaunchAction({.mode = LaunchMode::RunCommand, .commandLine = "b", .captured = true});
+    LaunchAction({.mode = LaunchMode::RunCommandAndWait, .commandLine = "c"});
+    EXPECT_EQ(seen, (std::vector<std::string>{"run debugger", "a detached", "b captured", "c waited"}));
 }
 
 } // namespace

@@ -486,9 +486,10 @@ TEST_F(JobFiles, ConsolidateWindowsHeader) {
     int saves = 0;
     ProjectHooks& h = InstalledProjectHooks();
     h.saveAllDocuments = [&] { ++saves; };
-    h.launchAction = [&](int clear, const std::string& cmd, int subject, int mode) {
-        launched.push_back(std::to_string(clear) + "|" + cmd + "|" + std::to_string(subject) +
-                           "|" + std::to_string(mode));
+    h.launchAction = [&](const LaunchRequest& r) {
+        launched.push_back(std::to_string(r.clear == ClearOutput::Yes) + "|" + r.commandLine + "|" +
+                           std::to_string(r.captured) + "|" +
+                           std::to_string(static_cast<int>(r.mode)));
         return 0u;
     };
     h.reloadDocument = [&](Document& d) { reloaded.push_back(d.fullPath); };
