@@ -50,10 +50,6 @@ void DestroyOutputView() {
     gView = nullptr; // the window goes with its parent
 }
 
-void ResizeOutputView(int width, int height) {
-    if (gView) MoveWindow(gView, 0, 0, width, height, TRUE);
-}
-
 HWND OutputView() { return gView; }
 
 } // namespace tesk

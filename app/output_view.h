@@ -1,5 +1,5 @@
 #pragma once
-// The main window's output view: a code editor control filling the client area that receives
+// The main window's output view: a code editor control in the docked Output's place that receives
 // everything Append and the tools write, until the dockable Output window takes its place.
 #include <windows.h>
 
@@ -8,7 +8,6 @@ namespace tesk {
 // Creates the view as a child of parent and installs it as the Append and capture sinks.
 bool CreateOutputView(HWND parent);
 void DestroyOutputView();
-void ResizeOutputView(int width, int height);
 HWND OutputView();
 
 } // namespace tesk

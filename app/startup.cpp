@@ -10,7 +10,9 @@
 #include "app/command_line.h"
 #include "app/console.h"
 #include "app/console_build.h"
+#include "app/command_states.h"
 #include "app/main_window.h"
+#include "app/message_loop.h"
 #include "app/wiring.h"
 #include "platform/append.h"
 #include "platform/file_system.h"
@@ -27,18 +29,6 @@ namespace {
 ConsoleBuildAction gConsoleBuild;
 OpenArgumentAction gOpenArgument;
 
-// The libraries of the windowed program, freed in the order they were loaded.
-struct Libraries {
-    ModuleHandle codeEditor;
-    ModuleHandle hexEditor;
-    ModuleHandle richEdit;
-    ~Libraries() {
-        codeEditor.reset();
-        hexEditor.reset();
-        richEdit.reset();
-    }
-};
-
 int RunConsoleBuild(const std::vector<std::string>& args) {
     AttachConsoleOutput();
     AppendSink previous = SetAppendSink(AppendToConsole);
@@ -52,24 +42,12 @@ int RunConsoleBuild(const std::vector<std::string>& args) {
     return errors == 0 ? 0 : 1;
 }
 
-bool LoadLibraries(Libraries& libs) {
-    libs.codeEditor.reset(LoadLibraryA("Data\\RAEdit.dll"));
-    if (!libs.codeEditor) {
-        FatalBox("Data\\RAEdit.dll not found");
-        return false;
-    }
-    libs.hexEditor.reset(LoadLibraryA("Data\\RAHexed.dll"));
-    if (!libs.hexEditor) {
-        FatalBox("Data\\RAHexEd.dll not found");
-        return false;
-    }
-    libs.richEdit.reset(LoadLibraryA("riched20.dll"));
-    if (!libs.richEdit) {
-        FatalBox("riched20.dll not found on system");
-        return false;
-    }
-    return true;
+int RunWindowed(const std::vector<std::string>& args) {
+    WindowedStart start;
+    if (!start.Start(args)) return 1;
+    return RunMessageLoop();
 }
+} // namespace
 
 void OpenStartupArguments(const std::vector<std::string>& args) {
     if (!gOpenArgument) return;
@@ -81,31 +59,6 @@ void OpenStartupArguments(const std::vector<std::string>& args) {
     std::string last;
     if (user.RestoreProject() == 1 && user.LastProject(last) && FileExists(last)) gOpenArgument(last);
 }
-
-int RunWindowed(const std::vector<std::string>& args) {
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES};
-    InitCommonControlsEx(&icc);
-    Libraries libs;
-    if (!LoadLibraries(libs)) return 1;
-
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    if (!RegisterMainWindowClass(instance) || !CreateMainWindow(instance)) {
-        SystemErrorBox(GetLastError());
-        return 1;
-    }
-    HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCELERATORS));
-    OpenStartupArguments(args);
-
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        HWND main = MainWindow();
-        if (main && accelerators && TranslateAcceleratorA(main, accelerators, &msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return static_cast<int>(msg.wParam);
-}
-} // namespace
 
 void SetConsoleBuildAction(ConsoleBuildAction action) { gConsoleBuild = std::move(action); }
 void SetOpenArgumentAction(OpenArgumentAction action) { gOpenArgument = std::move(action); }
@@ -126,6 +79,49 @@ bool InitialiseProcess(const std::string& home) {
     LoadLayeredDefaults(s);
     InitialiseEnvironment();
     CopyWorkingOptionsFromRecord(s);
+    return true;
+}
+
+WindowedStart::~WindowedStart() {
+    // The window goes before the libraries whose windows it holds.
+    if (HWND main = MainWindow()) DestroyWindow(main);
+    codeEditor_.reset();
+    hexEditor_.reset();
+    richEdit_.reset();
+}
+
+bool WindowedStart::LoadLibraries() {
+    codeEditor_.reset(LoadLibraryA("Data\\RAEdit.dll"));
+    if (!codeEditor_) {
+        FatalBox("Data\\RAEdit.dll not found");
+        return false;
+    }
+    hexEditor_.reset(LoadLibraryA("Data\\RAHexed.dll"));
+    if (!hexEditor_) {
+        FatalBox("Data\\RAHexEd.dll not found");
+        return false;
+    }
+    richEdit_.reset(LoadLibraryA("riched20.dll"));
+    if (!richEdit_) {
+        FatalBox("riched20.dll not found on system");
+        return false;
+    }
+    return true;
+}
+
+bool WindowedStart::Start(const std::vector<std::string>& args) {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES};
+    InitCommonControlsEx(&icc);
+    if (!LoadLibraries()) return false;
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    if (!RegisterMainWindowClass(instance) || !CreateMainWindow(instance)) {
+        SystemErrorBox(GetLastError());
+        return false;
+    }
+    ShowMainWindow();
+    MainAccelerators();
+    OpenStartupArguments(args);
+    UpdateCommandStates(0);
     return true;
 }
 

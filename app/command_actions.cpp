@@ -1,0 +1,92 @@
+#include "app/command_actions.h"
+
+#include <optional>
+#include <string>
+
+#include "app/about_window.h"
+#include "app/command_states.h"
+#include "app/file_dialogs.h"
+#include "app/main_window.h"
+#include "build/launch.h"
+#include "project/document.h"
+#include "project/project.h"
+#include "resources/resource_ids.h"
+#include "store/settings.h"
+#include "store/show_environment.h"
+
+namespace tesk {
+
+namespace {
+// Toolbar and status bar: the view flag, the window, the check mark, a relayout.
+void ToggleBar(HWND main, uint32_t flag, unsigned command, int childId) {
+    uint32_t& flags = AppSettings().record.viewFlags;
+    flags ^= flag;
+    bool shown = (flags & flag) != 0;
+    ShowWindow(GetDlgItem(main, childId), shown ? SW_SHOW : SW_HIDE);
+    CheckMenuItem(GetMenu(main), command, MF_BYCOMMAND | (shown ? MF_CHECKED : MF_UNCHECKED));
+    RequestLayout();
+}
+
+Document* CurrentDocument() { return Documents().current; }
+} // namespace
+
+void CommandExit(HWND main) { SendMessageA(main, WM_CLOSE, 0, 0); }
+
+void CommandToggleToolbar(HWND main) { ToggleBar(main, kViewToolbar, IDM_VIEW_TOOLBAR, IDC_TOOLBAR); }
+
+void CommandToggleStatusBar(HWND main) {
+    ToggleBar(main, kViewStatusBar, IDM_VIEW_STATUSBAR, IDC_STATUSBAR);
+}
+
+void CommandAbout(HWND main) { ShowAboutWindow(main); }
+
+void CommandShowEnvironment(HWND) { ShowEnvironment(); }
+
+void CommandOpenProject(HWND) {
+    std::optional<std::string> path = AskOpenFileName(kFilterProject, "Open Project", "hpr");
+    if (!path) return;
+    OpenProject(*path);
+    UpdateCommandStates(0);
+}
+
+void CommandCloseProject(HWND) {
+    if (ProjectIsOpen()) (void)CloseProject();
+}
+
+void CommandConsolidateHeader(HWND) {
+    if (ProjectIsOpen()) ConsolidateWindowsHeader();
+}
+
+// The job commands need a current document (a sent command bypasses the greying).
+void CommandBuildActiveJob(HWND) {
+    Document* doc = CurrentDocument();
+    if (!doc) return;
+    if (doc->job)
+        LaunchAction({.mode = LaunchMode::BuildJob, .job = doc->job});
+    else
+        LaunchAction({.mode = LaunchMode::BuildJob});
+}
+
+void CommandBuildProject(HWND) {
+    if (ProjectIsOpen() || CurrentDocument()) LaunchAction({.mode = LaunchMode::BuildProject});
+}
+
+void CommandRebuildProject(HWND) {
+    if (ProjectIsOpen()) LaunchAction({.mode = LaunchMode::RebuildProject});
+}
+
+void CommandRebuildActiveFile(HWND) {
+    if (Document* doc = CurrentDocument())
+        LaunchAction({.mode = LaunchMode::RebuildFile, .file = doc});
+}
+
+void CommandRebuildActiveJob(HWND) {
+    Document* doc = CurrentDocument();
+    if (!doc) return;
+    if (doc->job)
+        LaunchAction({.mode = LaunchMode::RebuildJob, .job = doc->job});
+    else
+        LaunchAction({.mode = LaunchMode::RebuildJob});
+}
+
+} // namespace tesk

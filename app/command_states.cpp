@@ -1,0 +1,153 @@
+#include "app/command_states.h"
+
+#include <commctrl.h>
+
+#include "app/main_window.h"
+#include "platform/editor_control.h"
+#include "platform/hex_control.h"
+#include "project/document.h"
+#include "project/project.h"
+#include "resources/resource_ids.h"
+
+namespace tesk {
+
+namespace {
+bool IsHexWindow(HWND h) {
+    char cls[32] = {};
+    GetClassNameA(h, cls, sizeof cls);
+    return lstrcmpiA(cls, kHexEditorClass) == 0;
+}
+
+void ReadCodeEditor(HWND e, CommandContext& c) {
+    c.canUndo = SendMessageA(e, EM_CANUNDO, 0, 0) != 0;
+    c.canRedo = SendMessageA(e, EM_CANREDO, 0, 0) != 0;
+    CHARRANGE sel = EditorGetSelection(e);
+    c.selection = sel.cpMin != sel.cpMax;
+    c.canPaste = SendMessageA(e, EM_CANPASTE, CF_TEXT, 0) != 0;
+    LRESULT caretLine = SendMessageA(e, EM_EXLINEFROMCHAR, 0, sel.cpMax);
+    c.bookmarkAfter = SendMessageA(e, kEditorNextMarker, caretLine, kMarkerBookmark) >= 0;
+    c.bookmarkBefore = SendMessageA(e, kEditorPrevMarker, caretLine, kMarkerBookmark) >= 0;
+    c.anyBookmark = SendMessageA(e, kEditorNextMarker, static_cast<WPARAM>(-1), kMarkerBookmark) >= 0;
+}
+
+void ReadHexEditor(HWND e, CommandContext& c) {
+    c.hexEditor = true;
+    c.canUndo = SendMessageA(e, kHexMsgCanUndo, 0, 0) != 0;
+    c.canRedo = SendMessageA(e, kHexMsgCanRedo, 0, 0) != 0;
+    DWORD start = 0, end = 0;
+    SendMessageA(e, kHexMsgGetSel, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    c.selection = start != end;
+    c.canPaste = SendMessageA(e, kHexMsgCanPaste, 0, 0) != 0;
+    c.anyBookmark = SendMessageA(e, kHexMsgHasBookmarks, 0, 0) != 0;
+    c.bookmarkAfter = c.bookmarkBefore = c.anyBookmark;
+}
+
+bool IsEditState(unsigned id) {
+    switch (id) {
+    case IDM_EDIT_UNDO:
+    case IDM_EDIT_REDO:
+    case IDM_EDIT_CUT:
+    case IDM_EDIT_COPY:
+    case IDM_EDIT_PASTE:
+    case IDM_EDIT_DELETE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool InMode(unsigned id, int mode) {
+    switch (mode) {
+    case 0:
+        return true;
+    case 1:
+        return IsEditState(id) || id == IDM_EDIT_NEXT_BOOKMARK || id == IDM_EDIT_PREVIOUS_BOOKMARK ||
+               id == IDM_EDIT_CLEAR_BOOKMARKS;
+    case 2:
+        return IsEditState(id) || id == IDM_EDIT_NEXT_BOOKMARK || id == IDM_EDIT_PREVIOUS_BOOKMARK;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+bool RuleHolds(EnableRule rule, const CommandContext& c) {
+    switch (rule) {
+    case EnableRule::Always: return true;
+    case EnableRule::Document: return c.document;
+    case EnableRule::Project: return c.project;
+    case EnableRule::DocumentOrProject: return c.document || c.project;
+    case EnableRule::CanUndo: return c.document && c.canUndo;
+    case EnableRule::CanRedo: return c.document && c.canRedo;
+    case EnableRule::Selection: return c.document && c.selection;
+    case EnableRule::CanPaste: return c.document && c.canPaste;
+    case EnableRule::BookmarkAfter: return c.document && c.bookmarkAfter;
+    case EnableRule::BookmarkBefore: return c.document && c.bookmarkBefore;
+    case EnableRule::AnyBookmark: return c.document && c.anyBookmark;
+    }
+    return false;
+}
+
+bool CommandEnabled(const CommandRow& row, const CommandContext& c) {
+    return row.action != nullptr && RuleHolds(row.rule, c);
+}
+
+CommandContext CurrentCommandContext() {
+    CommandContext c;
+    c.project = ProjectIsOpen();
+    const Document* doc = Documents().current;
+    HWND editor = doc ? static_cast<HWND>(doc->editor) : nullptr;
+    c.document = editor != nullptr && IsWindow(editor);
+    if (c.document) {
+        if (IsHexWindow(editor))
+            ReadHexEditor(editor, c);
+        else
+            ReadCodeEditor(editor, c);
+    }
+    return c;
+}
+
+bool FindMenuItemById(HMENU menu, unsigned id, HMENU& owner, int& position) {
+    int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        MENUITEMINFOA info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_ID | MIIM_SUBMENU;
+        if (!GetMenuItemInfoA(menu, i, TRUE, &info)) continue;
+        if (info.wID == id) {
+            owner = menu;
+            position = i;
+            return true;
+        }
+        if (info.hSubMenu && FindMenuItemById(info.hSubMenu, id, owner, position)) return true;
+    }
+    return false;
+}
+
+void EnableMenuItemById(HMENU menu, unsigned id, bool enabled) {
+    HMENU owner = nullptr;
+    int position = 0;
+    if (menu && FindMenuItemById(menu, id, owner, position))
+        EnableMenuItem(owner, position, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void UpdateCommandStates(int mode) {
+    HWND main = MainWindow();
+    if (!main) return;
+    HMENU menu = GetMenu(main);
+    HWND toolbar = GetDlgItem(main, IDC_TOOLBAR);
+    CommandContext c = CurrentCommandContext();
+    for (const CommandRow& row : CommandTable()) {
+        if (!InMode(row.id, mode)) continue;
+        bool on = CommandEnabled(row, c);
+        EnableMenuItemById(menu, row.id, on);
+        if (toolbar) SendMessageA(toolbar, TB_ENABLEBUTTON, row.id, MAKELONG(on ? TRUE : FALSE, 0));
+    }
+    if (mode == 0) {
+        // The submenus of the document's commands.
+        EnableMenuItemById(menu, IDM_POPUP_DECLARE, c.document);
+        EnableMenuItemById(menu, IDM_POPUP_MARK, c.document);
+    }
+}
+
+} // namespace tesk
