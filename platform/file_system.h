@@ -8,15 +8,27 @@
 
 namespace tesk {
 
-// Reads the whole file, bytes as they are. False when it cannot be opened or read.
+// Reads the whole file, bytes as they are. False when it cannot be opened or read, and for
+// anything but a disk file: a device name or a handle of another type is refused before the
+// first read, since a serial port or a pipe can keep a read waiting for ever.
 bool ReadWholeFile(const std::string& path, std::string& contents);
+
+// Whether the last part of path is one of the names Windows keeps for devices (CON, PRN, AUX,
+// NUL, COM0-COM9, LPT0-LPT9, CONIN$, CONOUT$), with any extension and in any letter case, or
+// the path leads into the device namespace ("\\.\", "\\?\"). Such a path is never opened.
+bool IsDeviceName(std::string_view path);
+
+// What a path names, found without opening it. TooLong: something exists there, but its full
+// path is longer than the system's 8-bit file calls take, so it cannot be opened as named.
+enum class PathKind { Missing, File, Folder, Device, TooLong };
+PathKind KindOfPath(const std::string& path);
 
 // Writes data as the whole new content of path without ever leaving a truncated file: the
 // bytes go to a temporary file beside it, which then replaces the old file. When anything
 // fails the old file is left as it was and the result is false.
 bool WriteFileReplacing(const std::string& path, std::string_view data);
 
-bool FileExists(const std::string& path);      // a file, not a folder
+bool FileExists(const std::string& path);      // a file: not a folder, a device or too long
 bool DirectoryExists(const std::string& path);
 bool CreateDirectoryAt(const std::string& path);   // one level; true when it exists already
 bool DeleteFileAt(const std::string& path);

@@ -1,11 +1,13 @@
 #include "platform/file_system.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,10 +28,39 @@ bool WriteFileReplacing(const std::string& path, std::string_view data) {
     return true;
 }
 
-bool FileExists(const std::string& path) {
+bool ReadWholeFile(const std::string& path, std::string& contents) {
+    if (IsDeviceName(path)) return false;
+    // Non-blocking: opening a FIFO would otherwise wait for a writer.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
     struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::string data;
+    if (ok && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
+    char chunk[65536];
+    while (ok) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        data.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    if (ok) contents = std::move(data);
+    return ok;
 }
+
+PathKind KindOfPath(const std::string& path) {
+    if (IsDeviceName(path)) return PathKind::Device;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return PathKind::Missing;
+    if (S_ISREG(st.st_mode)) return PathKind::File;
+    return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::Device;
+}
+
+bool FileExists(const std::string& path) { return KindOfPath(path) == PathKind::File; }
 
 bool DirectoryExists(const std::string& path) {
     struct stat st;

@@ -192,6 +192,15 @@ struct Converter {
 
 bool ConvertOldProject(const IniStore& old, const std::string& folder,
                        const std::string& fileName) {
+    // The copy kept from an earlier conversion (or the user's own file of that name) is never
+    // replaced: it may be the only original left.
+    const std::string copyName = "old_" + fileName;
+    const std::string copyPath = JoinPath(folder, copyName);
+    if (KindOfPath(copyPath) != PathKind::Missing) {
+        Append("\r\nProject :" + fileName + " is old format, but " + copyName +
+               " already exists: move it away to convert\r\n");
+        return false;
+    }
     Append("\r\nProject :" + fileName + " is old format\r\nPlease wait, converting format...\r\n");
     Converter c{old, IniStore(), fileName.substr(0, fileName.rfind('.'))};
     c.CopySettings();
@@ -201,7 +210,6 @@ bool ConvertOldProject(const IniStore& old, const std::string& folder,
 
     // The copy of the original goes first: the converted text replaces the file only once the
     // old text is safe beside it.
-    std::string copyPath = JoinPath(folder, "old_" + fileName);
     if (!old.Save(copyPath)) {
         WarningBox("Could not save " + copyPath + "\r\nThe project was not converted.");
         return false;

@@ -1,6 +1,7 @@
 #include "project/project.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/append.h"
 #include "platform/file_system.h"
@@ -9,6 +10,7 @@
 #include "project/disk_path.h"
 #include "project/file_templates.h"
 #include "project/project_hooks.h"
+#include "project/section_index.h"
 #include "store/environment.h"
 #include "store/process_state.h"
 #include "store/text_buffer.h"
@@ -36,13 +38,11 @@ std::string WithoutExtension(const std::string& path) {
     return ext.empty() ? path : path.substr(0, path.size() - ext.size() - 1);
 }
 
-// A name goes into comma-separated entries and list lines of the project file unquoted: a
-// comma or a line break would split it, a bracket could start a section.
-bool UsableName(const std::string& name, bool isJob) {
-    if (name.empty()) return false;
-    if (name.find_first_of("\r\n") != std::string::npos) return false;
-    if (isJob) return name.front() != '[' && name.find(']') == std::string::npos;
-    return name.find(',') == std::string::npos;
+// A file name goes into comma-separated entries of the project file unquoted: a comma would
+// split it; a quote or a control character no Windows file name holds.
+bool UsableFileName(const std::string& name) {
+    if (name.empty() || name.find_first_of(",\"") != std::string::npos) return false;
+    return EntryFault(ProjectFile{name, {}, {}}).empty();
 }
 
 // A job's sections must be its own: not the project's, not another job's.
@@ -74,18 +74,18 @@ bool InsideProjectFolder(const std::string& path) {
     }
 }
 
-bool AlreadyRead(const std::string& name) {
-    for (auto& job : gProject.jobs)
-        if (job->name == name) return true;
-    return false;
-}
-
-void ReadJobs(const char* section, bool queued) {
+void ReadJobs(const SectionIndex& index, const char* section, bool queued,
+              std::unordered_set<std::string>& seen) {
     Project& p = gProject;
-    for (const std::string& name : ReadListLines(p.file, section)) {
+    for (const std::string& name : index.ListLines(section)) {
         // A name listed twice is one job; reading it again would load its files twice.
-        if (AlreadyRead(name)) continue;
-        JobSettings s = ReadJobSettings(p.file, name);
+        if (!seen.insert(name).second) continue;
+        if (std::string_view fault = JobNameFault(name); !fault.empty()) {
+            Append("Warning: job skipped, its name " + std::string(fault) + " > " +
+                   Printable(name) + "\r\n");
+            continue;
+        }
+        JobSettings s = ReadJobSettings(index, name);
         auto job = std::make_unique<Job>();
         job->name = name;
         job->kind = s.kind;
@@ -93,8 +93,19 @@ void ReadJobs(const char* section, bool queued) {
         job->console = s.console;
         p.currentJob = job.get();
         p.jobs.push_back(std::move(job));
-        for (const ProjectFile& entry : ReadJobFiles(p.file, name))
+        const std::string files = FilesSection(name);
+        std::size_t lineNumber = 0;
+        for (const std::string& line : index.ListLines(files)) {
+            ++lineNumber;
+            ProjectFile entry = ParseProjectFile(line);
+            if (std::string_view fault = EntryFault(entry); !fault.empty()) {
+                Append("Warning: entry refused, its name or folder " + std::string(fault) +
+                       " > [" + files + "] line " + std::to_string(lineNumber) + ": " +
+                       Printable(line) + "\r\n");
+                continue;
+            }
             if (Document* doc = AddProjectFile(entry.kind, entry.Path())) doc->job = p.currentJob;
+        }
     }
 }
 
@@ -137,8 +148,12 @@ void LoadProject(IniStore file, const std::string& folder, const std::string& fi
 
     p.jobs.clear();
     p.currentJob = nullptr;
-    ReadJobs(kHprJobs, true);
-    ReadJobs(kHeldJobs, false);
+    {
+        const SectionIndex index(p.file);
+        std::unordered_set<std::string> seen;
+        ReadJobs(index, kHprJobs, true, seen);
+        ReadJobs(index, kHeldJobs, false, seen);
+    }
 
     if (const auto& scan = Hooks().scanDocument)
         for (auto& doc : Documents().items) scan(*doc);
@@ -180,6 +195,12 @@ void ResetProject() {
 }
 
 void OpenProject(const std::string& givenPath) {
+    // A path the program cannot hold is refused before anything is closed.
+    PathKind kind = KindOfPath(DiskPath(givenPath));
+    if (kind == PathKind::TooLong || (kind != PathKind::Missing && givenPath.size() > kMaxPath)) {
+        WarningBox("Path too long :" + givenPath);
+        return;
+    }
     // A file named relative to the current directory is fixed before closing the open project
     // moves that directory away.
     const std::string path =
@@ -311,9 +332,19 @@ bool SaveProjectFile() {
 
 Document* AddProjectFile(std::string_view keyword, const std::string& path) {
     FileType type = FileTypeOfKeyword(keyword);
-    if (type == FileType::ExtLinked) return AppendDocument(DisplayNameOf(path), path, type);
-    if (!FileExists(DiskPath(path))) {
-        Append("Warning: file not found > " + path + "\r\n");
+    // A linked library is not looked for on disk, but the linker opens it by its name.
+    if (type == FileType::ExtLinked && !IsDeviceName(path))
+        return AppendDocument(DisplayNameOf(path), path, type);
+    const char* problem = nullptr;
+    switch (KindOfPath(DiskPath(path))) {
+    case PathKind::File: problem = path.size() > kMaxPath ? "path too long" : nullptr; break;
+    case PathKind::Missing: problem = "file not found"; break;
+    case PathKind::TooLong: problem = "path too long"; break;
+    case PathKind::Folder:
+    case PathKind::Device: problem = "not a file"; break;
+    }
+    if (problem) {
+        Append(std::string("Warning: ") + problem + " > " + path + "\r\n");
         return nullptr;
     }
     Document* doc = AppendDocument(DisplayNameOf(path), path, type);
@@ -334,9 +365,9 @@ Job* AddJob(JobKind kind, const std::string& typedName) {
     auto code = static_cast<uint32_t>(kind);
     if (!p.open || code < 1 || code > 7) return nullptr;
     std::string name = NewJobName(kind, typedName);
-    if (!UsableName(name, true)) {
-        WarningBox("Not a usable job name :" + typedName +
-                   "\r\nA job name must not be empty, hold a line break or a bracket");
+    if (std::string_view fault = JobNameFault(name); !fault.empty()) {
+        WarningBox("Not a usable job name :" + Printable(typedName) + "\r\nThe name " +
+                   std::string(fault));
         return nullptr;
     }
     if (NameSharesSections(name)) {
@@ -370,9 +401,10 @@ Document* AddFileToJob(FileType type, bool import, const std::string& givenSourc
 
     std::string name = FileNamePart(nameOrSource);
     if (name.find('.') == std::string::npos) name += DefaultExtension(type);
-    if (!UsableName(name, false)) {
-        WarningBox("Not a usable file name :" + name +
-                   "\r\nA file name must not be empty, hold a comma or a line break");
+    if (!UsableFileName(name)) {
+        WarningBox("Not a usable file name :" + Printable(name) +
+                   "\r\nA file name must not be empty or hold a comma, a double quote or a "
+                   "control character");
         return nullptr;
     }
     bool own = folder.empty() || folder == p.OwnName();
@@ -466,9 +498,10 @@ Document* AddLinkedLibrary(const std::string& path) {
     if (!p.open || !p.currentJob) return nullptr;
     SetCurrentDirectoryTo(DiskPath(p.folder));
     std::string name = FileNamePart(path);
-    if (!UsableName(name, false)) {
-        WarningBox("Not a usable file name :" + name +
-                   "\r\nA file name must not be empty, hold a comma or a line break");
+    if (!UsableFileName(name)) {
+        WarningBox("Not a usable file name :" + Printable(name) +
+                   "\r\nA file name must not be empty or hold a comma, a double quote or a "
+                   "control character");
         return nullptr;
     }
     for (auto& doc : Documents().items)
@@ -512,6 +545,13 @@ void ConsolidateWindowsHeader() {
     if (!p.file.ReadString(kHprSettings, "sifter header", header)) {
         Append("\r\nNo scan header selected\r\nRight-click on a header created specifically for "
                "sifter\r\n from the Project Panel and select 'Dedicate to sifter'\r\n");
+        return;
+    }
+    // The header reaches sifter's command line as it is written.
+    if (!EntryFault(ProjectFile{header, {}, {}}).empty()) {
+        Append("\r\nHeader File dedicated to sifter :" + Printable(header) +
+               " holds a double quote or a control character.\r\n"
+               "Dedicate a new header file from Project Panel.\r\n");
         return;
     }
     if (!FileExists(DiskPath(header))) {

@@ -1,19 +1,24 @@
 #include "project/project_file.h"
 
+#include "platform/file_system.h"
+
 namespace tesk {
+
+namespace {
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+bool HasControl(std::string_view text) {
+    for (char c : text)
+        if (IsControl(c)) return true;
+    return false;
+}
+} // namespace
 
 int32_t ProjectVersion(const IniStore& file) {
     return file.ReadInt(kHprSettings, "Project Version");
 }
 
 std::vector<std::string> ReadListLines(const IniStore& file, std::string_view section) {
-    std::vector<std::string> lines;
-    uint32_t count = file.LineCount(section);
-    lines.reserve(count);
-    std::string line;
-    for (uint32_t i = 0; i < count; ++i)
-        if (file.GetLine(section, i, line)) lines.push_back(line);
-    return lines;
+    return SectionIndex(file).ListLines(section);
 }
 
 void ApplyProjectSettings(const IniStore& file, WorkingOptions& inForce) {
@@ -51,7 +56,7 @@ void WriteNewProjectSettings(IniStore& file, const WorkingOptions& inForce) {
     file.WriteBool(kHprSettings, "useback", false);
 }
 
-JobSettings ReadJobSettings(const IniStore& file, std::string_view job) {
+JobSettings ReadJobSettings(const SectionIndex& file, std::string_view job) {
     JobSettings s;
     s.console = file.ReadBool(job, "console");
     std::string type;
@@ -59,11 +64,42 @@ JobSettings ReadJobSettings(const IniStore& file, std::string_view job) {
     return s;
 }
 
-std::vector<ProjectFile> ReadJobFiles(const IniStore& file, std::string_view job) {
-    std::vector<ProjectFile> files;
-    for (const std::string& line : ReadListLines(file, FilesSection(job)))
-        files.push_back(ParseProjectFile(line));
-    return files;
+std::string_view JobNameFault(std::string_view name) {
+    if (name.empty()) return "is empty";
+    if (name == "." || name == "..") return "is . or ..";
+    if (HasControl(name)) return "holds a line break or another control character";
+    if (name.find_first_of("[]") != std::string_view::npos) return "holds a bracket";
+    if (name.find_first_of("\\/") != std::string_view::npos) return "holds a folder separator";
+    if (name.find(':') != std::string_view::npos) return "holds a colon";
+    if (name.find_first_of("*?\"<>|") != std::string_view::npos)
+        return "holds one of * ? \" < > |, which no file name holds";
+    if (IsDeviceName(name)) return "is the name of a device";
+    return {};
+}
+
+std::string_view EntryFault(const ProjectFile& entry) {
+    for (const std::string* field : {&entry.name, &entry.folder}) {
+        if (field->find('"') != std::string::npos) return "holds a double quote";
+        if (HasControl(*field)) return "holds a control character";
+    }
+    return {};
+}
+
+std::string Printable(std::string_view text) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(text.size());
+    for (char c : text) {
+        if (!IsControl(c)) {
+            shown += c;
+            continue;
+        }
+        auto u = static_cast<unsigned char>(c);
+        shown += "\\x";
+        shown += kDigits[u >> 4];
+        shown += kDigits[u & 0xF];
+    }
+    return shown;
 }
 
 std::string NewJobName(JobKind kind, std::string_view typed) {

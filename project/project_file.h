@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "project/file_types.h"
+#include "project/section_index.h"
 #include "store/ini_store.h"
 #include "store/settings.h"
 
@@ -44,8 +45,19 @@ struct JobSettings {
     JobKind kind = JobKind::Unknown;
     bool console = false;
 };
-JobSettings ReadJobSettings(const IniStore& file, std::string_view job);
-std::vector<ProjectFile> ReadJobFiles(const IniStore& file, std::string_view job);
+JobSettings ReadJobSettings(const SectionIndex& file, std::string_view job);
+
+// What makes a job name unusable, as a phrase ("holds a bracket"); empty when it is fine. A
+// job name heads sections, stands alone on list lines and names the job's files in the temp
+// folder (job + ".link"), so it must be a plain file name: no folder, no device, nothing a
+// file name or a section header cannot hold.
+std::string_view JobNameFault(std::string_view name);
+// What makes a file entry unusable: a double quote or a control character in its name or
+// folder, which no Windows file name holds and which would reach tool command lines; empty
+// when it is fine.
+std::string_view EntryFault(const ProjectFile& entry);
+// A name or line as a message shows it: control characters as \xHH.
+std::string Printable(std::string_view text);
 
 // The job name as a new job takes it: without its extension, except for a misc job.
 std::string NewJobName(JobKind kind, std::string_view typed);

@@ -140,17 +140,46 @@ TEST_F(ProjectTest, ConvertedProjectOpensNext) {
     EXPECT_TRUE(boxes_.Shown().empty()); // "mainfile" names a document
 }
 
-TEST_F(ProjectTest, ConversionNeverLosesTheOriginal) {
-    std::string old = "[HPR Settings]\r\nProject Type=0\r\n";
-    std::string path = MakeProject("stuck", old);
-    // The copy's name is taken by a folder: the copy cannot be written, so nothing is.
-    CreateDirectoryAt(InProject("stuck", "old_stuck.hpr"));
-    OpenProject("stuck");
-    EXPECT_FALSE(ProjectIsOpen());
-    EXPECT_EQ(test::ReadFile(path), old);
-    ASSERT_EQ(boxes_.Shown().size(), 1u);
-    EXPECT_EQ(boxes_.Shown()[0].title, "TESK WARNING");
-    EXPECT_EQ(output_.find("Conversion Notes"), std::string::npos);
+// An "old_" copy already there (from an earlier conversion, or the user's own) is never
+// replaced: nothing is converted and both files stay as they were.
+TEST_F(ProjectTest, ConversionNeverReplacesAnOldCopy) {
+    const std::string first = "[HPR Settings]\r\nProject Type=2\r\n";
+    const std::string second = "[HPR Settings]\r\nProject Type=0\r\n";
+    struct Case {
+        const char* name;
+        void (*prepare)(const std::string& copy);
+        const char* copyText; // what old_ holds afterwards; null for a folder
+    } cases[] = {
+        {"second conversion", nullptr, "[HPR Settings]\r\nProject Type=2\r\n"},
+        {"user's own file",
+         [](const std::string& copy) { test::WriteFile(copy, "mine"); }, "mine"},
+        {"folder", [](const std::string& copy) { CreateDirectoryAt(copy); },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetProject();
+        std::string path = MakeProject(c.name, first);
+        std::string copy = InProject(c.name, std::string("old_") + c.name + ".hpr");
+        if (c.prepare) {
+            c.prepare(copy);
+        } else {
+            OpenProject(c.name); // the first conversion writes old_ with the first original
+            ASSERT_EQ(test::ReadFile(copy), first);
+        }
+        test::WriteFile(path, second);
+        output_.clear();
+        OpenProject(c.name);
+        EXPECT_FALSE(ProjectIsOpen());
+        EXPECT_EQ(output_, std::string("\r\nProject :") + c.name + ".hpr is old format, but old_" +
+                               c.name + ".hpr already exists: move it away to convert\r\n");
+        EXPECT_EQ(test::ReadFile(path), second);
+        if (c.copyText)
+            EXPECT_EQ(test::ReadFile(copy), c.copyText);
+        else
+            EXPECT_TRUE(DirectoryExists(copy));
+        EXPECT_TRUE(boxes_.Shown().empty());
+    }
 }
 
 } // namespace

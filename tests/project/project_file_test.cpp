@@ -103,11 +103,12 @@ TEST(ApplyProjectSettings, OnlyNonZeroValuesOverride) {
 }
 
 TEST(ReadJobSettings, TypeAndConsole) {
-    IniStore file(
+    IniStore store(
         "[a]\r\ntype=PROGRAM\r\nconsole=true\r\n"
         "[b]\r\ntype=resource\r\nconsole=True\r\n"
         "[c]\r\ntype=include\r\n"
         "[d]\r\nconsole=yes\r\n");
+    SectionIndex file(store);
     JobSettings a = ReadJobSettings(file, "a");
     EXPECT_EQ(a.kind, JobKind::Program);
     EXPECT_TRUE(a.console);
