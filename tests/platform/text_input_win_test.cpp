@@ -20,6 +20,7 @@ struct Seen {
     bool found = false;
     std::string caption, field, prompt;
     DWORD selStart = 0, selEnd = 0;
+    bool active = false;
     bool fieldFocused = false;
     bool promptShown = false;
     RECT window{}, client{}, field_{}, prompt_{}, ok{}, cancel{};
@@ -83,11 +84,16 @@ std::optional<std::string> Drive(const TextInputRequest& request, const char* ty
         seen.promptShown = IsWindowVisible(prompt) != FALSE;
         SendMessageA(field, EM_GETSEL, reinterpret_cast<WPARAM>(&seen.selStart),
                      reinterpret_cast<LPARAM>(&seen.selEnd));
-        // The activation that follows the showing may still be on its way.
+        // The activation that follows the showing may still be on its way, and a window of
+        // another test program on the same display may take it away: the focus is judged only
+        // while the dialog is active.
         for (int i = 0; i < 200 && !seen.fieldFocused; ++i) {
             GUITHREADINFO gui{};
             gui.cbSize = sizeof gui;
-            seen.fieldFocused = GetGUIThreadInfo(self, &gui) && gui.hwndFocus == field;
+            if (GetGUIThreadInfo(self, &gui) && gui.hwndActive == dlg) {
+                seen.active = true;
+                seen.fieldFocused = gui.hwndFocus == field;
+            }
             if (!seen.fieldFocused) Sleep(10);
         }
         GetWindowRect(dlg, &seen.window);
@@ -145,6 +151,7 @@ TEST_F(RealTextInput, AnswersAsTheUserClosesIt) {
         {"Escape", "typed", Action::Escape, std::nullopt},
         {"the close box", "typed", Action::CloseBox, std::nullopt},
     };
+    int active = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Seen seen;
@@ -155,9 +162,11 @@ TEST_F(RealTextInput, AnswersAsTheUserClosesIt) {
         EXPECT_EQ(seen.field, "command");
         EXPECT_EQ(seen.selStart, 0u);
         EXPECT_EQ(seen.selEnd, 7u) << "the first text is selected";
-        EXPECT_TRUE(seen.fieldFocused);
+        EXPECT_TRUE(seen.fieldFocused || !seen.active) << "active, but the field has no focus";
+        active += seen.active;
         EXPECT_FALSE(seen.promptShown);
     }
+    EXPECT_GT(active, 0) << "the dialog was never active, so its focus went unchecked";
 }
 
 TEST_F(RealTextInput, KeepsTheTextWithinItsLimit) {
