@@ -213,7 +213,9 @@ LRESULT MainFrame::OnInitDialog() {
     std::string last;
     if (AppSettings().user.LastPath(last)) SetFileDialogFolder(last);
     UpdateCommandStates(0);
-    return TRUE;
+    // FALSE: the dialog manager would give a control the focus now, activating the window
+    // before it is shown (a costly round trip under X); the show gives the focus instead.
+    return FALSE;
 }
 
 void MainFrame::OnCommand(WPARAM wParam) { DispatchCommand(hwnd, LOWORD(wParam), HIWORD(wParam)); }

@@ -134,9 +134,16 @@ tesk_test_program(platform LIBS tesk_platform)
 
 # Benchmarks are programs, not tests: scripts/bench.sh runs them and prints their ratios.
 file(GLOB TESK_BENCH_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/bench/*_bench.cpp)
+# The start-up benchmark's baseline: a minimal window program (kept out of bench/ itself, whose
+# programs scripts/bench.sh runs one by one).
+add_executable(minimal_window WIN32 ${CMAKE_SOURCE_DIR}/tests/bench/minimal_window.cpp)
+set_target_properties(minimal_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench/support)
 foreach(src ${TESK_BENCH_SRC})
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE tesk_app)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endforeach()
+if(TARGET startup_bench)
+  add_dependencies(startup_bench minimal_window TESK tesk_home code_editor hex_editor)
+endif()

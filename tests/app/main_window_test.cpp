@@ -62,23 +62,6 @@ private:
     std::vector<unsigned> ids_;
 };
 
-// Answers the next Open dialog with path (or a cancel when empty) and remembers the request.
-struct ScriptedOpen {
-    explicit ScriptedOpen(std::string path) {
-        SetOpenFileHandler([this, path](const FileDialogRequest& r) {
-            requests.push_back(r);
-            FileDialogResult result;
-            if (!path.empty()) {
-                result.accepted = true;
-                result.paths = {path};
-            }
-            return result;
-        });
-    }
-    ~ScriptedOpen() { SetOpenFileHandler({}); }
-    std::vector<FileDialogRequest> requests;
-};
-
 std::string OutputText() {
     HWND view = OutputView();
     if (!view) return {};
@@ -155,7 +138,7 @@ TEST(CommandTable, AgreesWithTheMenuAndTheAccelerators) {
     // Rows without an action are greyed, in the menu and on the toolbar, project or not.
     for (bool project : {false, true}) {
         if (project) {
-            ScriptedOpen open(DemoProject(d));
+            d.AnswerOpen(DemoProject(d));
             d.Command(IDM_PROJECT_OPEN);
             ASSERT_TRUE(ProjectIsOpen());
         }
@@ -212,13 +195,16 @@ TEST(MainWindow, CommandStatesFollowTheProject) {
     };
     for (bool project : {false, true}) {
         if (project) {
-            ScriptedOpen open(DemoProject(d));
+            d.AnswerOpen(DemoProject(d));
             d.Command(IDM_PROJECT_OPEN);
-            ASSERT_EQ(open.requests.size(), 1u);
-            EXPECT_EQ(open.requests[0].title, "Open Project");
-            EXPECT_EQ(open.requests[0].defaultExtension, "hpr");
-            ASSERT_EQ(open.requests[0].filters.size(), 1u);
-            EXPECT_EQ(open.requests[0].filters[0].label, "HLA Project File (*.hpr)");
+            const auto& asked = d.Dialogs().open.requests;
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].title, "Open Project");
+            EXPECT_EQ(asked[0].defaultExtension, "hpr");
+            EXPECT_EQ(asked[0].initialFolder, d.Home().Path()) << "no last path, no project: the program folder";
+            ASSERT_EQ(asked[0].filters.size(), 1u);
+            EXPECT_EQ(asked[0].filters[0].label, "HLA Project File (*.hpr)");
+            EXPECT_EQ(asked[0].filters[0].pattern, "*.hpr");
             EXPECT_EQ(d.StatusText(kStatusProject), "demo");
         }
         for (const Expect& e : expected) {
@@ -239,11 +225,9 @@ TEST(MainWindow, LiveCommandsDoWhatTheySay) {
     MainWindowDriver d;
     ASSERT_TRUE(d.Started());
     // Cancel in the Open dialog does nothing.
-    {
-        ScriptedOpen cancel("");
-        d.Command(IDM_PROJECT_OPEN);
-        EXPECT_FALSE(ProjectIsOpen());
-    }
+    d.Command(IDM_PROJECT_OPEN);
+    EXPECT_EQ(d.Dialogs().open.requests.size(), 1u);
+    EXPECT_FALSE(ProjectIsOpen());
     d.Command(IDM_HELP_SHOW_ENVIRONMENT);
     EXPECT_NE(OutputText().find("%h home    : " + d.Home().Path()), std::string::npos) << OutputText();
 
@@ -273,10 +257,8 @@ TEST(MainWindow, LiveCommandsDoWhatTheySay) {
     EXPECT_FALSE(d.MenuItem(IDM_VIEW_STATUSBAR).checked);
 
     // Build Project runs the build into the output view.
-    {
-        ScriptedOpen open(DemoProject(d));
-        d.Command(IDM_PROJECT_OPEN);
-    }
+    d.AnswerOpen(DemoProject(d));
+    d.Command(IDM_PROJECT_OPEN);
     d.Command(IDM_BUILD_PROJECT);
     EXPECT_NE(OutputText().find("Build: demo"), std::string::npos) << OutputText();
     d.Boxes().Clear(); // the tool chain is not installed here: its missing compiler was reported
@@ -289,8 +271,18 @@ TEST(MainWindow, LiveCommandsDoWhatTheySay) {
     EXPECT_EQ(OutputText(), was);
     EXPECT_TRUE(d.Boxes().Shown().empty()) << d.Boxes().Texts().front();
 
+    // The next dialog opens where the last file was chosen, and the close keeps that folder.
+    d.Command(IDM_PROJECT_OPEN);
+    ASSERT_EQ(d.Dialogs().open.requests.size(), 3u);
+    std::string demoFolder = d.Home().File("Projects\\demo");
+    EXPECT_EQ(d.Dialogs().open.requests[2].initialFolder, demoFolder);
     d.Command(IDM_FILE_EXIT);
     EXPECT_EQ(d.Window(), nullptr);
+    IniStore written;
+    ASSERT_TRUE(written.Open(d.Home().File("Data\\TESK.ini")));
+    std::string last;
+    EXPECT_TRUE(written.ReadString(kSettingsSection, "LastPath", last));
+    EXPECT_EQ(last, demoFolder);
 }
 
 TEST(MainWindow, KeysGoThroughTheAcceleratorsAndTheDialogs) {

@@ -1,7 +1,10 @@
 // TESK.exe started as a real process from a fresh copy of the home folder.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
+#include "resources/resource_ids.h"
 #include "tests/support/child_process.h"
 
 namespace tesk {
@@ -89,6 +92,38 @@ TEST(Startup, TheFirstProjectNamedIsOpenedLastAndStaysOpen) {
     EXPECT_EQ(r.exitCode, 0u);
     std::string text = test::ReadFile(home.File("Data\\TESK.ini"));
     EXPECT_NE(text.find("LastProject=" + home.File("Projects\\demo\\other.hpr") + "\r\n"), std::string::npos) << text;
+}
+
+TEST(Startup, ExitFromTheMenuKeepsTheLayoutForTheNextStart) {
+    HomeCopy home;
+    // First run: hide the toolbar and leave by File > Exit.
+    std::string title;
+    ChildOptions o;
+    o.program = home.Program();
+    o.onWindow = [&](void* window) {
+        HWND main = static_cast<HWND>(window);
+        char text[64] = {};
+        GetWindowTextA(main, text, sizeof text);
+        title = text;
+        SendMessageA(main, WM_COMMAND, IDM_VIEW_TOOLBAR, 0);
+        PostMessageA(main, WM_COMMAND, IDM_FILE_EXIT, 0);
+    };
+    o.closeWindowClass = "TESKClass";
+    ChildResult r = RunChild(o);
+    ASSERT_TRUE(r.windowSeen);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0u);
+    EXPECT_EQ(title, "TESK");
+    EXPECT_TRUE(r.boxTexts.empty()) << r.boxTexts.front();
+    EXPECT_NE(test::ReadFile(home.File("Data\\TESK.ini")).find("\r\npos="), std::string::npos);
+    // Second run: the toolbar is still hidden.
+    bool toolbarShown = true;
+    o.onWindow = [&](void* window) {
+        toolbarShown = IsWindowVisible(GetDlgItem(static_cast<HWND>(window), IDC_TOOLBAR)) != FALSE;
+    };
+    r = RunChild(o);
+    ASSERT_TRUE(r.windowSeen);
+    EXPECT_FALSE(toolbarShown);
 }
 
 TEST(Startup, BrokenInstallationsEndWithAnError) {

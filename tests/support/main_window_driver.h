@@ -38,6 +38,9 @@ public:
     HWND Window() const;
     const HomeCopy& Home() const { return home_; }
     ScriptedBoxes& Boxes() { return boxes_; }
+    ScriptedDialogs& Dialogs() { return dialogs_; }
+    // The next Open dialog chooses path.
+    void AnswerOpen(const std::string& path);
 
     // WM_COMMAND as from the menu; returns when the command has run.
     void Command(unsigned id, unsigned code = 0);
@@ -66,6 +69,7 @@ public:
 private:
     HomeCopy home_;
     ScriptedBoxes boxes_;
+    ScriptedDialogs dialogs_;
     std::vector<PopupMenuRequest> popups_;
     struct Session;
     std::unique_ptr<Session> session_;

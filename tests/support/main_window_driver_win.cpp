@@ -119,6 +119,14 @@ MainWindowDriver::~MainWindowDriver() {
 
 HWND MainWindowDriver::Window() const { return MainWindow(); }
 
+void MainWindowDriver::AnswerOpen(const std::string& path) {
+    FileDialogResult r;
+    r.accepted = true;
+    r.paths = {path};
+    r.folder = FolderPart(path);
+    dialogs_.open.answers.push_back(r);
+}
+
 void MainWindowDriver::Command(unsigned id, unsigned code) {
     if (HWND w = Window()) SendMessageA(w, WM_COMMAND, MAKEWPARAM(id, code), 0);
     Pump();
