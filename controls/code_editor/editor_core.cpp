@@ -1,5 +1,8 @@
 #include "controls/code_editor/editor_core.h"
 
+#include <new>
+
+#include "controls/code_editor/byte_scan.h"
 #include "controls/code_editor/text_search.h"
 
 namespace tesk::code_editor {
@@ -217,7 +220,22 @@ void EditorCore::ApplyInsert(int32_t pos, std::string_view s, int32_t& firstLine
     lineDelta += ch.linesAdded;
 }
 
-void EditorCore::ReplaceRange(int32_t pos, int32_t len, std::string_view s, bool undoable,
+bool EditorCore::MakeRoom(int32_t records, int64_t undoBytes, int64_t growth, int32_t newLines) {
+    bool ok = growth <= INT32_MAX;
+    if (ok) {
+        try {
+            text_.EnsureRoom(int32_t(std::max<int64_t>(growth, 0)), newLines);
+            marks_.EnsureRoom(newLines);
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
+    ok = ok && (records == 0 || undo_.Reserve(records, undoBytes));
+    if (!ok) ++refused_;
+    return ok;
+}
+
+bool EditorCore::ReplaceRange(int32_t pos, int32_t len, std::string_view s, bool undoable,
                               Coalesce c) {
     const int32_t total = Length();
     pos = std::clamp(pos, 0, total);
@@ -226,18 +244,29 @@ void EditorCore::ReplaceRange(int32_t pos, int32_t len, std::string_view s, bool
     if (end > 0 && end < total && text_.CharAt(end) == '\n' && text_.CharAt(end - 1) == '\r')
         ++end;
     len = end - pos;
-    if (len == 0 && s.empty()) return;
+    if (len == 0 && s.empty()) return true;
+
+    // Nothing may change before the room for all of it is had: an edit half done (the text
+    // deleted but not its undo record, or a step begun and never ended) is worse than none.
+    const bool record = undoable && undo_.Enabled();
+    const bool both = len > 0 && !s.empty();
+    // Short text (typing) is not scanned: its length bounds its lines.
+    const int32_t newLines =
+        s.size() <= 64 ? int32_t(s.size()) : CountByte(s.data(), int32_t(s.size()), '\n');
+    if (!MakeRoom(record ? 1 + both : 0, record ? int64_t(len) + int64_t(s.size()) : 0,
+                  int64_t(s.size()) - len, newLines))
+        return false;
 
     UnfoldTouching(LineOf(pos), LineOf(end));
     if (!undoable) {
         undo_.Clear();
-    } else if (undo_.Enabled()) {
-        const bool both = len > 0 && !s.empty();
+    } else if (record) {
         if (both) undo_.BeginGroup();
-        if (len > 0) {
-            std::string old = text_.Text(pos, len);
-            undo_.RecordDelete(pos, old.data(), len, both ? Coalesce::None : c);
-        }
+        // The removed text goes into the log straight from the buffer: a copy of a selection
+        // of hundreds of megabytes is what the memory would not hold. The gap moves to pos,
+        // where the delete needs it anyway.
+        if (len > 0)
+            undo_.RecordDelete(pos, text_.RangePointer(pos, len), len, both ? Coalesce::None : c);
         if (!s.empty()) undo_.RecordInsert(pos, s.data(), int32_t(s.size()), both ? Coalesce::None : c);
         if (both) undo_.EndGroup();
     }
@@ -256,6 +285,7 @@ void EditorCore::ReplaceRange(int32_t pos, int32_t len, std::string_view s, bool
     };
     anchor_ = Normalize(shift(anchor_));
     caret_ = Normalize(shift(caret_));
+    return true;
 }
 
 void EditorCore::AfterEdit(int32_t firstLine, int32_t lastLine, int32_t lineDelta) {
@@ -281,19 +311,20 @@ void EditorCore::AfterEdit(int32_t firstLine, int32_t lastLine, int32_t lineDelt
         damage_.Lines(firstLine, lastLine);
 }
 
-void EditorCore::ReplaceSelection(std::string_view s, bool undoable, Coalesce c) {
+bool EditorCore::ReplaceSelection(std::string_view s, bool undoable, Coalesce c) {
     const int32_t pos = SelStart();
-    ReplaceRange(pos, SelEnd() - pos, s, undoable, c);
+    if (!ReplaceRange(pos, SelEnd() - pos, s, undoable, c)) return false;
     const int32_t after = pos + int32_t(s.size());
     anchor_ = caret_ = Normalize(after);
+    return true;
 }
 
 void EditorCore::TypeChar(char c) {
     std::string_view one(&c, 1);
     if (overwrite && !HasSelection() && caret_ < text_.LineEnd(LineOf(caret_))) {
         const int32_t pos = caret_;
-        ReplaceRange(pos, NextCharPos(pos) - pos, one, true);
-        anchor_ = caret_ = Normalize(pos + 1);
+        if (ReplaceRange(pos, NextCharPos(pos) - pos, one, true))
+            anchor_ = caret_ = Normalize(pos + 1);
         return;
     }
     ReplaceSelection(one, true, HasSelection() ? Coalesce::None : Coalesce::Typing);
@@ -317,7 +348,7 @@ void EditorCore::Backspace() {
     }
     if (caret_ == 0) return;
     const int32_t p = PrevCharPos(caret_);
-    ReplaceRange(p, caret_ - p, "", true, Coalesce::DeleteBackward);
+    if (!ReplaceRange(p, caret_ - p, "", true, Coalesce::DeleteBackward)) return;
     anchor_ = caret_ = Normalize(p); // what was deleted may have stood between a CR and an LF
 }
 
@@ -328,7 +359,7 @@ void EditorCore::DeleteForward() {
     }
     const int32_t pos = caret_;
     if (pos >= Length()) return;
-    ReplaceRange(pos, NextCharPos(pos) - pos, "", true, Coalesce::DeleteForward);
+    if (!ReplaceRange(pos, NextCharPos(pos) - pos, "", true, Coalesce::DeleteForward)) return;
     anchor_ = caret_ = Normalize(pos);
 }
 
@@ -338,7 +369,7 @@ void EditorCore::DeleteWordLeft() {
         return;
     }
     const int32_t p = PrevWordPos(caret_);
-    ReplaceRange(p, caret_ - p, "", true);
+    if (!ReplaceRange(p, caret_ - p, "", true)) return;
     anchor_ = caret_ = Normalize(p);
 }
 
@@ -348,7 +379,7 @@ void EditorCore::DeleteWordRight() {
         return;
     }
     const int32_t pos = caret_;
-    ReplaceRange(pos, NextWordPos(pos) - pos, "", true);
+    if (!ReplaceRange(pos, NextWordPos(pos) - pos, "", true)) return;
     anchor_ = caret_ = Normalize(pos);
 }
 
@@ -380,6 +411,24 @@ void EditorCore::IndentLines(bool outdent) {
     if (endAtLineStart) --last;
     const int tw = std::max(tabWidth, 1);
     const std::string unit = expandTabs ? std::string(size_t(tw), ' ') : std::string("\t");
+    // What a line gives up to an outdent: up to a tab width of spaces, or spaces and one tab.
+    auto removable = [&](int32_t l) {
+        const int32_t ls = text_.LineStart(l), le = text_.LineEnd(l);
+        int32_t n = 0;
+        while (n < tw && ls + n < le && text_.CharAt(ls + n) == ' ') ++n;
+        if (n < tw && ls + n < le && text_.CharAt(ls + n) == '\t') ++n;
+        return n;
+    };
+    // All lines or none: the room for every line's edit is had before the first.
+    int32_t edits = 0;
+    int64_t bytes = 0;
+    for (int32_t l = first; l <= last; ++l) {
+        int32_t n = outdent ? removable(l) : 0;
+        if (!outdent && text_.LineLength(l) > 0) n = int32_t(unit.size());
+        edits += n > 0;
+        bytes += n;
+    }
+    if (edits > 0 && !MakeRoom(undo_.Enabled() ? edits : 0, bytes, outdent ? 0 : bytes, 0)) return;
     int32_t caretShift = 0;
     undo_.BeginGroup();
     for (int32_t l = first; l <= last; ++l) {
@@ -389,10 +438,7 @@ void EditorCore::IndentLines(bool outdent) {
             caretShift = int32_t(unit.size());
             continue;
         }
-        int32_t n = 0;
-        const int32_t le = text_.LineEnd(l);
-        while (n < tw && ls + n < le && text_.CharAt(ls + n) == ' ') ++n;
-        if (n < tw && ls + n < le && text_.CharAt(ls + n) == '\t') ++n;
+        const int32_t n = removable(l);
         if (n > 0) ReplaceRange(ls, n, "", true);
         caretShift = -n;
     }

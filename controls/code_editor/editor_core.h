@@ -67,10 +67,13 @@ public:
     void SetCaret(int32_t pos) { SetSelection(pos, pos); }
     int32_t Normalize(int32_t pos) const;
 
-    // Editing. Undoable replacements form one undo step.
-    void ReplaceRange(int32_t pos, int32_t len, std::string_view s, bool undoable,
+    // Editing. Undoable replacements form one undo step. An edit whose room (its undo record,
+    // the grown text) cannot be had is refused whole: text, selection, modified flag and undo
+    // history stay as they were, and it is counted for TakeRefusedEdits. The edit functions
+    // return false then.
+    bool ReplaceRange(int32_t pos, int32_t len, std::string_view s, bool undoable,
                       Coalesce c = Coalesce::None);
-    void ReplaceSelection(std::string_view s, bool undoable = true, Coalesce c = Coalesce::None);
+    bool ReplaceSelection(std::string_view s, bool undoable = true, Coalesce c = Coalesce::None);
     void TypeChar(char c);
     void NewLine();
     void Backspace();
@@ -79,6 +82,8 @@ public:
     void DeleteWordRight();
     void Tab(bool outdent);
     void IndentLines(bool outdent);
+    // The edits refused for want of memory since the last call.
+    int32_t TakeRefusedEdits() { return std::exchange(refused_, 0); }
 
     bool Undo();
     bool Redo();
@@ -87,6 +92,8 @@ public:
     void BreakUndoCoalescing() { undo_.BreakCoalescing(); }
     void ClearUndo() { undo_.Clear(); }
     const UndoLog& Undos() const { return undo_; }
+    // See UndoLog::LimitBytes: how tests make an undo record fail.
+    void LimitUndoBytes(int64_t bytes) { undo_.LimitBytes(bytes); }
     bool Modified() const { return modified_; }
     void SetModified(bool on);
 
@@ -160,6 +167,10 @@ public:
     const Damage& PeekDamage() const { return damage_; }
 
 private:
+    // Room for an edit before anything changes: records undo actions holding undoBytes,
+    // the text growing by growth bytes with up to newLines more lines. False (counted as a
+    // refused edit) when it cannot be had.
+    bool MakeRoom(int32_t records, int64_t undoBytes, int64_t growth, int32_t newLines);
     void ApplyInsert(int32_t pos, std::string_view s, int32_t& firstLine, int32_t& lineDelta);
     void ApplyDelete(int32_t pos, int32_t len, int32_t& firstLine, int32_t& lineDelta);
     void AfterEdit(int32_t firstLine, int32_t lastLine, int32_t lineDelta);
@@ -186,6 +197,7 @@ private:
     int32_t anchor_ = 0;
     int32_t caret_ = 0;
     bool modified_ = false;
+    int32_t refused_ = 0;
     struct RoutineCache {
         int32_t line = -1;
         std::string word, name;

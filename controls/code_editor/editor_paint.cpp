@@ -712,6 +712,8 @@ void EditorWindow::Update(bool scrollToCaret) {
     if (!idleTimer_ && text_ && !core_.CommentStatesComplete())
         idleTimer_ = SetTimer(text_, kIdleTimer, 15, nullptr) != 0;
     Notify();
+    // Every edit path ends here, so a refused edit is reported once whichever it was.
+    for (int32_t n = core_.TakeRefusedEdits(); n > 0; --n) ReportNoMemory();
 }
 
 void EditorWindow::Notify() {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "controls/code_editor/editor_test_hooks.h"
+
 namespace tesk::code_editor {
 
 namespace {
@@ -40,9 +42,12 @@ LRESULT CALLBACK ControlProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
             return DefWindowProcA(h, msg, w, l);
         }
         return ed->ControlMessage(msg, w, l);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         // Out of memory in the middle of an operation: the operation is dropped, the window
-        // lives on.
+        // lives on, and the parent hears of it.
+        if (EditorWindow* ed = FromControl(h)) ed->ReportNoMemory();
+        return 0;
+    } catch (...) {
         return 0;
     }
 }
@@ -60,6 +65,9 @@ LRESULT CALLBACK TextProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
             return DefWindowProcA(h, msg, w, l);
         }
         return ed->TextMessage(msg, w, l);
+    } catch (const std::bad_alloc&) {
+        if (EditorWindow* ed = FromText(h)) ed->ReportNoMemory();
+        return 0;
     } catch (...) {
         return 0;
     }
@@ -393,6 +401,9 @@ LRESULT EditorWindow::ControlMessage(UINT msg, WPARAM w, LPARAM l) {
     case EM_EMPTYUNDOBUFFER:
         core_.ClearUndo();
         return 0;
+    case kEditorTestLimitUndo:
+        core_.LimitUndoBytes(int64_t(LONG(l)));
+        return 0;
 
     // Own messages.
     case kEditorSetFonts:
@@ -562,20 +573,28 @@ LRESULT EditorWindow::StreamIn(WPARAM flags, EDITSTREAM* es) {
     if (flags & SFF_SELECTION) {
         std::string s;
         char buf[65536];
-        for (;;) {
-            LONG got = 0;
-            DWORD err = es->pfnCallback(es->dwCookie, reinterpret_cast<LPBYTE>(buf), sizeof buf, &got);
-            if (err) {
-                es->dwError = err;
-                break;
+        try {
+            for (;;) {
+                LONG got = 0;
+                DWORD err =
+                    es->pfnCallback(es->dwCookie, reinterpret_cast<LPBYTE>(buf), sizeof buf, &got);
+                if (err) {
+                    es->dwError = err;
+                    break;
+                }
+                if (got <= 0) break;
+                s.append(buf, size_t(std::min<LONG>(got, sizeof buf)));
             }
-            if (got <= 0) break;
-            s.append(buf, size_t(std::min<LONG>(got, sizeof buf)));
+        } catch (const std::bad_alloc&) {
+            es->dwError = ERROR_NOT_ENOUGH_MEMORY;
+            ReportNoMemory();
+            return 0;
         }
         if (es->dwError) return LONG(s.size()); // half a read is not put in
-        core_.ReplaceSelection(s, true);
+        const bool done = core_.ReplaceSelection(s, true);
+        if (!done) es->dwError = ERROR_NOT_ENOUGH_MEMORY;
         Update(true);
-        return LONG(s.size());
+        return done ? LONG(s.size()) : 0;
     }
     // A read that fails part way puts the text it replaced back, so the caller never takes half
     // a file for the document. Loading into an empty editor, the usual case, copies nothing.
@@ -591,8 +610,8 @@ LRESULT EditorWindow::StreamIn(WPARAM flags, EDITSTREAM* es) {
         es->dwError = ERROR_NOT_ENOUGH_MEMORY; // nothing read, nothing changed
         return 0;
     }
-    core_.BeginStreamIn(StreamSizeHint(es->dwCookie));
     try {
+        core_.BeginStreamIn(StreamSizeHint(es->dwCookie)); // the room for a big file may fail
         for (;;) {
             char* p = core_.StreamSpace(kStreamChunk);
             LONG got = 0;
@@ -1082,6 +1101,11 @@ int32_t EditorWindow::LineAtY(int y) const {
 
 int32_t EditorWindow::PosFromPoint(int x, int y) const {
     return PosOfX(LineAtY(y), x - textLeft_ + xOffset_);
+}
+
+void EditorWindow::ReportNoMemory() {
+    SendMessageA(GetParent(hwnd_), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd_), EN_ERRSPACE),
+                 reinterpret_cast<LPARAM>(hwnd_));
 }
 
 void EditorWindow::NotifyMarkerClick(int32_t line) {

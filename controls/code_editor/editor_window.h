@@ -27,6 +27,9 @@ public:
     LRESULT TextMessage(UINT msg, WPARAM w, LPARAM l);
 
     EditorCore& Core() { return core_; }
+    // An edit or request refused for want of memory, nothing changed: the parent gets
+    // EN_ERRSPACE, as from an edit control.
+    void ReportNoMemory();
 
     static constexpr UINT_PTR kIdleTimer = 2; // comment states of a big text, worked out ahead
 

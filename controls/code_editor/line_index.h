@@ -36,6 +36,8 @@ public:
     void SetTextLength(int32_t length);
     void Compact(int32_t spareLines) { starts_.Compact(spareLines); }
     void Reserve(int32_t lines) { starts_.Reserve(lines + 1); }
+    // Room for count more lines (see SplitVector::EnsureGap).
+    void EnsureRoom(int32_t count) { starts_.EnsureGap(count); }
 
     // Bytes held, for the memory figures of the benchmarks.
     int64_t MemoryBytes() const { return int64_t(starts_.Capacity()) * 4; }

@@ -55,6 +55,8 @@ public:
     // Line edits: count new lines now at index at; count lines removed from index at.
     void LinesInserted(int32_t at, int32_t count);
     void LinesRemoved(int32_t at, int32_t count);
+    // Room for count more lines (see SplitVector::EnsureGap).
+    void EnsureRoom(int32_t count) { attrs_.EnsureGap(count); }
 
     // The next line after from (-1: from the start) / the previous before from with the
     // marker, or -1.

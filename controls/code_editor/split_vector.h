@@ -141,18 +141,25 @@ public:
         part1Length_ = pos;
     }
 
+    // Room for count more values, so the inserts that follow allocate nothing. Throws
+    // std::bad_alloc, with the values unchanged, when the memory cannot be had.
+    void EnsureGap(int32_t count) {
+        if (gapLength_ < count) GrowGap(count);
+    }
+
 private:
+    void GrowGap(int32_t count) {
+        GapTo(length_);
+        // Grow by a share of the size so repeated inserts stay amortised O(1) while a big
+        // document does not double its memory.
+        int64_t grow = std::max<int64_t>({int64_t(count), int64_t(length_) / 8, 64});
+        int64_t newSize = int64_t(length_) + grow;
+        if (newSize > INT32_MAX / int64_t(sizeof(T))) throw std::bad_alloc();
+        Reallocate(int32_t(newSize));
+    }
     void Prepare(int32_t pos, int32_t count) {
         assert(pos >= 0 && pos <= length_);
-        if (gapLength_ < count) {
-            GapTo(length_);
-            // Grow by a share of the size so repeated inserts stay amortised O(1) while a big
-            // document does not double its memory.
-            int64_t grow = std::max<int64_t>({int64_t(count), int64_t(length_) / 8, 64});
-            int64_t newSize = int64_t(length_) + grow;
-            if (newSize > INT32_MAX / int64_t(sizeof(T))) throw std::bad_alloc();
-            Reallocate(int32_t(newSize));
-        }
+        EnsureGap(count);
         GapTo(pos);
     }
     void Commit(int32_t count) {

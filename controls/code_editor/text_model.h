@@ -50,6 +50,12 @@ public:
     int32_t LineLength(int32_t line) const { return LineEnd(line) - LineStart(line); }
     std::string LineText(int32_t line) const; // without its break
 
+    // Room for bytes more text holding lines more line breaks, so the inserts that follow
+    // allocate nothing; throws std::bad_alloc, the text unchanged, when it cannot be had.
+    void EnsureRoom(int32_t bytes, int32_t lines) {
+        text_.EnsureGap(bytes);
+        lines_.EnsureRoom(lines);
+    }
     LineChange Insert(int32_t pos, const char* s, int32_t len);
     LineChange Delete(int32_t pos, int32_t len);
     void Clear();

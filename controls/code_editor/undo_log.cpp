@@ -1,6 +1,45 @@
 #include "controls/code_editor/undo_log.h"
 
+#include <algorithm>
+#include <new>
+
 namespace tesk::code_editor {
+
+namespace {
+
+// Past what a record needs, the log grows by half its size for the records to come, but by no
+// more than this: next to a text of hundreds of megabytes there is no room for a spare copy.
+constexpr size_t kMaxSpareBytes = size_t(64) << 20;
+
+// Capacity for at least need values, with spare when it can be had; false when not even need
+// can.
+template <typename T> bool GrowTo(std::vector<T>& v, size_t need) {
+    if (need <= v.capacity()) return true;
+    if (need > v.max_size()) return false;
+    const size_t spare =
+        std::min(std::max<size_t>(v.capacity() / 2, 16), kMaxSpareBytes / sizeof(T));
+    try {
+        v.reserve(std::min(need + spare, v.max_size()));
+        return true;
+    } catch (const std::bad_alloc&) {
+    }
+    try {
+        v.reserve(need);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// Typing appends one byte at a time.
+void Append(std::vector<char>& v, const char* s, int32_t len) {
+    if (len == 1)
+        v.push_back(*s);
+    else
+        v.insert(v.end(), s, s + len);
+}
+
+} // namespace
 
 void UndoLog::Clear() {
     actions_.clear();
@@ -11,6 +50,17 @@ void UndoLog::Clear() {
     groupStartPending_ = groupDepth_ > 0;
     lastCoalesce_ = Coalesce::None;
     savePointValid_ = false;
+}
+
+bool UndoLog::Grow(int32_t actions, int64_t bytes) {
+    // The next record drops the redo steps: the room is counted from where they start.
+    const bool redo = current_ < int32_t(actions_.size());
+    const int64_t kept = redo ? int64_t(actions_[size_t(current_)].data) : int64_t(data_.size());
+    const int64_t need = kept + std::max<int64_t>(bytes, 0);
+    if (limit_ >= 0 && need > limit_) return false;
+    if (need > int64_t(UINT32_MAX)) return false; // text offsets are 32-bit
+    return GrowTo(actions_, size_t(current_) + size_t(std::max(actions, 0))) &&
+           GrowTo(data_, size_t(need));
 }
 
 void UndoLog::BeginGroup() {
@@ -41,42 +91,46 @@ void UndoLog::Record(bool insert, int32_t pos, const char* s, int32_t len) {
     bool starts = groupDepth_ == 0 || groupStartPending_;
     groupStartPending_ = false;
     actions_.push_back(UndoAction{pos, len, uint32_t(data_.size()), insert, starts});
-    data_.append(s, size_t(len));
+    Append(data_, s, len);
     current_ = int32_t(actions_.size());
 }
 
-void UndoLog::RecordInsert(int32_t pos, const char* s, int32_t len, Coalesce c) {
-    if (!enabled_ || len <= 0) return;
+bool UndoLog::RecordInsert(int32_t pos, const char* s, int32_t len, Coalesce c) {
+    if (!enabled_ || len <= 0) return true;
+    if (!Reserve(1, len)) return false;
     if (c == Coalesce::Typing && lastCoalesce_ == Coalesce::Typing && CanMergeIntoLast()) {
         UndoAction& last = actions_.back();
         if (last.insert && last.pos + last.len == pos) {
             last.len += len;
-            data_.append(s, size_t(len));
-            return;
+            Append(data_, s, len);
+            return true;
         }
     }
     Record(true, pos, s, len);
     lastCoalesce_ = c;
+    return true;
 }
 
-void UndoLog::RecordDelete(int32_t pos, const char* s, int32_t len, Coalesce c) {
-    if (!enabled_ || len <= 0) return;
+bool UndoLog::RecordDelete(int32_t pos, const char* s, int32_t len, Coalesce c) {
+    if (!enabled_ || len <= 0) return true;
+    if (!Reserve(1, len)) return false;
     if (c != Coalesce::None && c == lastCoalesce_ && CanMergeIntoLast()) {
         UndoAction& last = actions_.back();
         if (!last.insert && c == Coalesce::DeleteForward && last.pos == pos) {
             last.len += len;
-            data_.append(s, size_t(len));
-            return;
+            Append(data_, s, len);
+            return true;
         }
         if (!last.insert && c == Coalesce::DeleteBackward && pos + len == last.pos) {
-            data_.insert(last.data, s, size_t(len));
+            data_.insert(data_.begin() + last.data, s, s + len);
             last.pos = pos;
             last.len += len;
-            return;
+            return true;
         }
     }
     Record(false, pos, s, len);
     lastCoalesce_ = c;
+    return true;
 }
 
 UndoLog::Step UndoLog::TakeUndoStep() {

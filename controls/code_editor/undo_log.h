@@ -1,8 +1,8 @@
 #pragma once
 // Undo history as a compact action log: each action is 16 bytes plus its text in one shared
 // byte store. A step is a run of actions undone together; typing is merged into one action.
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,8 +31,26 @@ public:
     // The next typed character starts a new action (the caret moved, a command ran ...).
     void BreakCoalescing() { lastCoalesce_ = Coalesce::None; }
 
-    void RecordInsert(int32_t pos, const char* s, int32_t len, Coalesce c = Coalesce::None);
-    void RecordDelete(int32_t pos, const char* s, int32_t len, Coalesce c = Coalesce::None);
+    // Room for the next records, got before the text changes, so an edit whose undo record
+    // cannot be stored is refused whole instead of failing half-way: up to actions records
+    // holding bytes of text in all then go in without allocating. False, with nothing changed,
+    // when the memory cannot be had (the redo steps stay too).
+    bool Reserve(int32_t actions, int64_t bytes) {
+        // Typing asks this for every character: the usual answer costs a few compares.
+        if (!enabled_) return true;
+        if (limit_ < 0 && current_ == int32_t(actions_.size()) && actions >= 0 && bytes >= 0 &&
+            actions_.capacity() - actions_.size() >= size_t(actions) &&
+            int64_t(data_.capacity() - data_.size()) >= bytes)
+            return true;
+        return Grow(actions, bytes);
+    }
+    // The most bytes of text the log may hold; a record that needs more is refused as when
+    // memory runs out. Negative: no limit (the default). Lets tests refuse a record cheaply.
+    void LimitBytes(int64_t bytes) { limit_ = bytes; }
+
+    // False (nothing recorded) when there is no room for the record.
+    bool RecordInsert(int32_t pos, const char* s, int32_t len, Coalesce c = Coalesce::None);
+    bool RecordDelete(int32_t pos, const char* s, int32_t len, Coalesce c = Coalesce::None);
 
     bool CanUndo() const { return current_ > 0; }
     bool CanRedo() const { return current_ < int32_t(actions_.size()); }
@@ -64,11 +82,13 @@ public:
     }
 
 private:
+    bool Grow(int32_t actions, int64_t bytes);
     void Record(bool insert, int32_t pos, const char* s, int32_t len);
     bool CanMergeIntoLast() const;
 
     std::vector<UndoAction> actions_;
-    std::string data_;
+    std::vector<char> data_; // grown by Reserve alone, so a big record never doubles it
+    int64_t limit_ = -1;
     int32_t current_ = 0;
     int32_t groupDepth_ = 0;
     bool groupStartPending_ = false;

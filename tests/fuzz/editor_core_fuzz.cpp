@@ -3,7 +3,8 @@
 // and never splits a CR LF, folds cover real lines; the comment states and block markers
 // worked out along the way equal those of a fresh editor given the same text; a match-case
 // search agrees with a plain one. At the end, undoing everything gives back the starting
-// text, redoing everything the final one, and the modified flag follows the save point.
+// text, redoing everything the final one, and the modified flag follows the save point. With a
+// limit on the undo text, an edit refused for want of room changes nothing at all.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -152,7 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     bool markersByHand = false; // markers set by hand are not what a scan finds
     for (int step = 0; step < 40 && in.remaining_bytes() > 0; ++step) {
         const int32_t length = e.Length();
-        const int op = in.ConsumeIntegralInRange<int>(0, 24);
+        const std::string textBefore = e.Text().All();
+        const int32_t anchorBefore = e.Anchor(), caretBefore = e.Caret();
+        const bool modifiedBefore = e.Modified();
+        const bool undoBefore = e.CanUndo(), redoBefore = e.CanRedo();
+        const int op = in.ConsumeIntegralInRange<int>(0, 25);
         if (std::getenv("TESK_FUZZ_TRACE"))
             std::fprintf(stderr, "op %d sel %d-%d undo %d redo %d on [%s]\n", op, e.Anchor(),
                          e.Caret(), e.CanUndo(), e.CanRedo(), tesk::fuzz::Shown(e.Text().All()).c_str());
@@ -262,9 +267,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             e.AdvanceCommentStates(in.ConsumeIntegralInRange<int32_t>(0, 8));
             e.EnsureMarkers(0, e.LineCount() - 1);
             break;
-        default:
+        case 24:
             e.autoIndent = !e.autoIndent;
             break;
+        default:
+            e.LimitUndoBytes(in.ConsumeBool() ? -1 : in.ConsumeIntegralInRange<int64_t>(0, 200));
+            break;
+        }
+        if (e.TakeRefusedEdits() > 0) {
+            Check(e.Text().All() == textBefore);
+            Check(e.Anchor() == anchorBefore && e.Caret() == caretBefore);
+            Check(e.Modified() == modifiedBefore);
+            Check(e.CanUndo() == undoBefore && e.CanRedo() == redoBefore);
         }
         e.TakeDamage();
         CheckConsistent(e);
