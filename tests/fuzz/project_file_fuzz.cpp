@@ -1,16 +1,19 @@
 // Random project text must never crash the loader: the text is written as a project file,
-// opened (converted when its version is old) and closed again.
+// opened (converted when its version is old) and closed again. The load's one-pass section
+// index must give the store's own answers for every section the text names.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/append.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "project/file_types.h"
 #include "project/project.h"
+#include "project/section_index.h"
 #include "store/process_state.h"
 #include "store/settings.h"
 
@@ -36,6 +39,29 @@ void SetUpOnce() {
         "\r\n[default libs]\r\nkernel32.lib\r\n\r\n[default link]\r\n-machine:ix86\r\n");
 }
 
+// A difference between the index and the store is a crash, so the fuzzer keeps the input.
+void CompareIndexWithStore(const std::string& text) {
+    tesk::IniStore file(text);
+    tesk::SectionIndex index(file);
+    int names = 0;
+    for (std::size_t h = text.find('['); h != std::string::npos && names < 16;
+         h = text.find('[', h + 1), ++names) {
+        std::size_t end = text.find(']', h);
+        if (end == std::string::npos) break;
+        std::string name = text.substr(h + 1, end - h - 1);
+        std::vector<std::string> lines = index.ListLines(name);
+        if (lines.size() != file.LineCount(name)) std::abort();
+        std::string line;
+        for (uint32_t i = 0; i < lines.size(); ++i)
+            if (!file.GetLine(name, i, line) || line != lines[i]) std::abort();
+        for (const char* key : {"type", "console", "k"}) {
+            std::string a, b;
+            bool inIndex = index.ReadString(name, key, a);
+            if (inIndex != file.ReadString(name, key, b) || a != b) std::abort();
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -50,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tesk::KeywordCode(line);
         start = end + 1;
     }
+
+    CompareIndexWithStore(text);
 
     std::string path = tesk::JoinPath(gFolder, "fz.hpr");
     if (!tesk::WriteFileReplacing(path, text)) return 0;
