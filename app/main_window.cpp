@@ -337,9 +337,13 @@ void MainFrame::OnClose() {
     RecordMainPlacement(hwnd, s.record.mainWindow);
     std::string folder = FileDialogFolderToStore();
     if (!folder.empty()) s.user.SetLastPath(folder);
-    if (!s.userFileUnreadable && !SaveUserSettings(s, Process().userSettingsPath))
-        WarningBox("Could not save the settings to " + Process().userSettingsPath + " : " +
-                   SystemErrorText(GetLastError()) + "The settings of this session are lost; the file was left as it was.");
+    // A file that could not be read at start was already reported and is not written over.
+    if (!s.userFileUnreadable && !SaveUserSettings(s, Process().userSettingsPath)) {
+        DWORD error = GetLastError();
+        WarningBox("Could not save the settings to " + Process().userSettingsPath + " :\r\n" +
+                   SystemErrorText(error) +
+                   "\r\nThe settings of this session are lost; the file was left as it was.");
+    }
     DestroyWindow(hwnd);
 }
 
