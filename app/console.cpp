@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/handles.h"
+#include "platform/message_box.h"
 
 namespace tesk {
 
@@ -56,7 +57,8 @@ void AttachConsoleOutput() {
     }
     HANDLE keptErr = GetStdHandle(STD_ERROR_HANDLE);
     HANDLE keptIn = GetStdHandle(STD_INPUT_HANDLE);
-    bool haveConsole = out == Stream::Console || AttachConsole(ATTACH_PARENT_PROCESS) || AllocConsole();
+    bool haveConsole =
+        out == Stream::Console || AttachConsole(ATTACH_PARENT_PROCESS) || AllocConsole();
     if (!haveConsole) {
         gInputAnswerable = in == Stream::Redirected;
         return;
@@ -71,6 +73,16 @@ void AttachConsoleOutput() {
     if (in == Stream::None) UseConsoleFor(STD_INPUT_HANDLE, gConsoleIn, "CONIN$", stdin);
     gInputAnswerable = true;
     BinaryStdout();
+}
+
+void BeginConsoleMode() {
+    AttachConsoleOutput();
+    SetConsoleBoxes(true);
+}
+
+void WriteConsoleRaw(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
 }
 
 void ReadConsoleLine() {

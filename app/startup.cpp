@@ -30,16 +30,18 @@ ConsoleBuildAction gConsoleBuild;
 OpenArgumentAction gOpenArgument;
 
 int RunConsoleBuild(const std::vector<std::string>& args) {
-    AttachConsoleOutput();
     AppendSink previous = SetAppendSink(AppendToConsole);
+    AppendSink previousCapture = SetCaptureSink(WriteConsoleRaw);
     unsigned errors = 0;
     if (gConsoleBuild)
         errors = gConsoleBuild(args[1], Process().cmdreturn == RunMode::ConsoleRebuild);
     Append("\r\npress enter to exit");
     ReadConsoleLine();
+    SetCaptureSink(std::move(previousCapture));
     SetAppendSink(std::move(previous));
-    // A failed build must not look like a success to the caller.
-    return errors == 0 ? 0 : 1;
+    // A failed build must not look like a success to the caller, nor must a run that had to
+    // put a box's message on the console instead.
+    return errors == 0 && ConsoleBoxCount() == 0 ? 0 : 1;
 }
 
 int RunWindowed(const std::vector<std::string>& args) {
@@ -134,9 +136,11 @@ int RunTesk(const std::vector<std::string>& commandLine) {
     for (std::string& arg : args)
         if (!arg.empty() && arg[0] != '-' && FileExists(arg)) arg = AbsolutePath(arg);
     int code = 1;
+    // Known before the settings are read: in console mode even their boxes become lines.
+    Process().cmdreturn = ParseRunMode(args);
+    if (Process().ConsoleMode()) BeginConsoleMode();
     if (InitialiseProcess(ExecutableFolder())) {
         InstallModuleHooks();
-        Process().cmdreturn = ParseRunMode(args);
         if (Process().ConsoleMode()) InstallConsoleBuild();
         code = Process().ConsoleMode() ? RunConsoleBuild(args) : RunWindowed(args);
     }

@@ -40,13 +40,36 @@ uint32_t NotRun(const std::string& message) {
     return kStepNotRun;
 }
 
+// A file the build writes or deletes itself, name inside folder: a name that would lead out of
+// it (a project's job named "..\x") is refused, and the step fails.
+bool Inside(const std::string& folder, std::string_view name) {
+    if (IsPlainFileName(name)) return true;
+    NotRun("Refused: " + std::string(name) + " would lie outside " + folder + "\r\n");
+    return false;
+}
+
+// A folder an option names (a project's own temp\ or units\) may simply not be there yet: a
+// checkout keeps no empty folders.
+void MakeFolder(const std::string& folder) {
+    if (!folder.empty() && !DirectoryExists(folder)) CreateDirectoryAt(folder);
+}
+
+// A tool can return 0 and still leave nothing: the count stays, but the user learns why the
+// next step has nothing to work on.
+void CheckCreated(uint32_t result, const char* tool, const std::string& file) {
+    if (result == 0 && !FileExists(file))
+        Append("Warning: " + std::string(tool) + " reported success but did not create " + file +
+               "\r\n");
+}
+
 // The job's "output" with path macros expanded and cut to its first token. A job without one
 // (or with an empty one) makes its kind's default name, and the Output says so.
 std::string JobOutput(const Job& job) {
     std::string value;
     std::string token;
+    // Cut as written, then expanded: a macro whose folder holds a blank stays one path.
     if (CurrentProject().file.ReadString(job.name, "output", value))
-        token = FirstToken(PathMacros(value));
+        token = PathMacros(FirstToken(value));
     if (token.empty()) {
         token = DefaultOutputName(job.kind, job.name);
         Append(MissingOutputWarning(job.name, token));
@@ -57,14 +80,17 @@ std::string JobOutput(const Job& job) {
 // Writes a response file; the linker is not started on a file that is not there (or on a stale
 // one from an earlier build).
 bool WriteResponse(const std::string& path, const std::string& text) {
+    MakeFolder(FolderPart(path));
     if (WriteFileReplacing(path, text)) return true;
     NotRun("Could not write the linker response file " + path + "\r\n");
     return false;
 }
 
-uint32_t LinkWith(bool library, const std::string& announced, const std::string& responseFile) {
+uint32_t LinkWith(bool library, const std::string& announced, const std::string& responseFile,
+                  const std::string& output) {
     Append((library ? "Library :" : "Link :") + announced + "\r\n");
     uint32_t result = RunCaptured(LinkCommand(library, responseFile));
+    CheckCreated(result, library ? "polib" : "polink", output);
     if (!Option(kOptKeepTempFiles)) DeleteFileAt(responseFile);
     return result;
 }
@@ -77,16 +103,26 @@ uint32_t HlaCompile(BuildAction action, const Document& entry) {
         AddObject(object);
         return 0;
     }
+    bool externalFasm = Option(kOptUseExternalFasm);
+    // The assembler file is written and deleted in hlatmp: its name must stay there.
+    if (externalFasm && !Inside(HlaTmp(), WithoutExtension(entry.displayName) + ".asm"))
+        return kStepNotRun;
     Append("-" + entry.fullPath + "\r\n");
+    if (units) MakeFolder("units");
+    if (externalFasm) MakeFolder(HlaTmp());
     HlaCompileSettings settings{AppSettings().user.HlaLevel(), AppSettings().working.optionFlags,
                                 units, CurrentDirectory()};
     uint32_t result = RunCaptured(HlaCompileCommand(settings, entry.fullPath));
-    if (result == 0 && Option(kOptUseExternalFasm)) {
+    if (result == 0 && externalFasm) {
         std::string asmFile = ExternalAsmFile(HlaTmp(), entry.displayName);
+        CheckCreated(result, "hlaparse", asmFile);
         std::string command = AssembleCommand(asmFile, object);
         if (Option(kOptVerboseOutput)) Append("compiling using FASM: " + command + "\r\n");
         result = RunCaptured(command);
+        CheckCreated(result, "fasm", object);
         if (!Option(kOptKeepTempFiles)) DeleteFileAt(asmFile);
+    } else {
+        CheckCreated(result, "hlaparse", object);
     }
     if (result == 0) AddObject(object);
     return result;
@@ -104,26 +140,34 @@ uint32_t AssembleProgram(BuildAction action, const Document& entry) {
         if (!folder.empty()) SetCurrentDirectoryTo(folder);
         target = WithoutExtension(entry.displayName) + ".exe";
     }
-    return RunCaptured(AssembleCommand(entry.fullPath, target));
+    uint32_t result = RunCaptured(AssembleCommand(entry.fullPath, target));
+    CheckCreated(result, "fasm", target);
+    return result;
 }
 
 uint32_t AssembleUnit(BuildAction action, const Document& entry) {
-    std::string object = ObjectFileName(entry.displayName, UnitsFolder(entry));
+    bool units = UnitsFolder(entry);
+    std::string object = ObjectFileName(entry.displayName, units);
     if (action == BuildAction::Rebuild ||
         TargetOutOfDate(entry.fullPath, object, entry.dependencies)) {
+        if (units) MakeFolder("units");
         uint32_t result = RunCaptured(AssembleCommand(entry.fullPath, object));
         if (result != 0) return result;
+        CheckCreated(result, "fasm", object);
     }
     AddObject(object);
     return 0;
 }
 
 uint32_t CompileResource(BuildAction action, const Document& entry) {
-    std::string resource = ResourceFileName(entry.displayName, UnitsFolder(entry));
+    bool units = UnitsFolder(entry);
+    std::string resource = ResourceFileName(entry.displayName, units);
     if (action == BuildAction::Rebuild || TargetOutOfDate(entry.fullPath, resource, {})) {
         Append("-" + entry.fullPath + "\r\n");
+        if (units) MakeFolder("units");
         uint32_t result = RunCaptured(ResourceCommand(resource, entry.fullPath));
         if (result != 0) return result;
+        CheckCreated(result, "porc", resource);
     }
     AddObject(resource);
     return 0;
@@ -176,11 +220,12 @@ uint32_t LinkJob(const Job& job) {
         if (file.ReadString(job.name, "def", def)) input.def = def;
         else Append(kDllWithoutDefWarning);
     }
+    if (!Inside(HlaTmp(), job.name + ".link")) return kStepNotRun;
     input.output = JobOutput(job);
     input.objectList = gObjectList;
     std::string responseFile = ResponseFilePath(HlaTmp(), job.name);
     if (!WriteResponse(responseFile, JobResponseText(input))) return kStepNotRun;
-    return LinkWith(job.kind == JobKind::Library, job.name, responseFile);
+    return LinkWith(job.kind == JobKind::Library, job.name, responseFile, input.output);
 }
 
 uint32_t LinkDefault(const Document& document) {
@@ -190,9 +235,11 @@ uint32_t LinkDefault(const Document& document) {
     user.ReadSectionText(kDefaultLibs, defaultLibs);
     std::string text = DefaultResponseText(defaultLink, AppSettings().working.optionFlags,
                                            document.displayName, gObjectList, defaultLibs);
+    if (!Inside(HlaTmp(), document.displayName + ".link")) return kStepNotRun;
     std::string responseFile = ResponseFilePath(HlaTmp(), document.displayName);
     if (!WriteResponse(responseFile, text)) return kStepNotRun;
-    return LinkWith(false, document.displayName, responseFile);
+    return LinkWith(false, document.displayName, responseFile,
+                    WithoutExtension(document.displayName) + ".exe");
 }
 
 uint32_t RunTarget(const Job& job) {
@@ -206,6 +253,7 @@ uint32_t RunTarget(const Job& job) {
     if (!ReadWholeFile(script, text)) return NotRun("Could not read the make script " + script + "\r\n");
     // The expansion is kept whole however long it grows: a cut script would run half a build.
     std::string temp = TempScriptName(script);
+    if (!Inside(CurrentDirectory(), temp)) return kStepNotRun;
     if (!WriteFileReplacing(temp, PathMacros(text)))
         return NotRun("Could not write the make script " + temp + "\r\n");
     uint32_t result = RunCaptured(TrellCommand(temp));

@@ -1,6 +1,10 @@
 #include "build/process_runner.h"
 
+#include <optional>
+
+#include "build/tool_search.h"
 #include "platform/append.h"
+#include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "store/process_state.h"
@@ -13,23 +17,14 @@ uint32_t gLaunchCount = 0;
 uint32_t gErrorCount = 0;
 unsigned long gWaitLimit = kRunWaitLimitMs;
 
-// The program a command line starts: its first token, without quotes.
-std::string ProgramOf(const std::string& commandLine) {
-    size_t i = commandLine.find_first_not_of(" \t");
-    if (i == std::string::npos) return std::string();
-    if (commandLine[i] == '"') {
-        size_t close = commandLine.find('"', i + 1);
-        return commandLine.substr(i + 1, close == std::string::npos ? close : close - i - 1);
-    }
-    size_t end = commandLine.find_first_of(" \t", i);
-    return commandLine.substr(i, end == std::string::npos ? end : end - i);
-}
-
 std::string WithoutTrailingBreaks(std::string text) {
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
         text.pop_back();
     return text;
 }
+
+// The system's code for a file that does not exist (ERROR_FILE_NOT_FOUND; ENOENT on the host).
+constexpr uint32_t kFileNotFound = 2;
 
 ChildRequest Request(const std::string& commandLine) {
     ChildRequest request;
@@ -38,29 +33,46 @@ ChildRequest Request(const std::string& commandLine) {
     return request;
 }
 
-// Console build: the child writes into exactly what this process writes into (console, file,
-// pipe or device) and reads from its standard input.
-uint32_t RunInConsole(const std::string& commandLine) {
-    ChildResult r = RunChildOnOwnHandles(Request(commandLine));
-    // No box in console mode: the reason goes where the build's lines go.
-    if (!r.started)
-        Append("Cannot run " + ProgramOf(commandLine) + ": " +
-               WithoutTrailingBreaks(SystemErrorText(r.code)) + "\r\n");
-    return r.code;
+ChildResult Run(const ChildRequest& request) {
+    if (Process().ConsoleMode()) return RunChildOnOwnHandles(request);
+    return RunCapturedChild(request, AppendCaptured);
 }
 
-uint32_t RunThroughPipe(const std::string& commandLine) {
-    if (AppSettings().working.optionFlags & kOptVerboseOutput)
-        Append("=> " + commandLine + "\r\n");
-    ChildResult r = RunCapturedChild(Request(commandLine), AppendCaptured);
-    if (!r.started) SystemErrorBox(r.code);
-    return r.code;
+// The tool is found here rather than by the system, which would try the project's folder
+// first; the command line itself stays as it was composed.
+ChildResult RunTool(const std::string& commandLine) {
+    std::optional<std::string> program =
+        FindProgram(ProgramOf(commandLine), JoinPath(Process().home, "bin"),
+                    GetEnvironmentValue("PATH"), CurrentDirectory());
+    if (!program) {
+        ChildResult missing;
+        missing.code = kFileNotFound;
+        return missing;
+    }
+    ChildRequest request = Request(commandLine);
+    request.application = *program;
+    return Run(request);
+}
+
+void ReportNotStarted(const std::string& commandLine, uint32_t error) {
+    // No box in console mode: the reason goes where the build's lines go.
+    if (Process().ConsoleMode())
+        Append("Cannot run " + ProgramOf(commandLine) + ": " +
+               WithoutTrailingBreaks(SystemErrorText(error)) + "\r\n");
+    else
+        SystemErrorBox(error);
 }
 } // namespace
 
 uint32_t RunCaptured(const std::string& commandLine) {
     ++gLaunchCount;
-    uint32_t result = Process().ConsoleMode() ? RunInConsole(commandLine) : RunThroughPipe(commandLine);
+    if (!Process().ConsoleMode() && (AppSettings().working.optionFlags & kOptVerboseOutput))
+        Append("=> " + commandLine + "\r\n");
+    ChildResult r = RunTool(commandLine);
+    if (!r.started) ReportNotStarted(commandLine, r.code);
+    // The next line starts on a line of its own, whatever the tool left.
+    if (r.endsMidLine) AppendCaptured("\r\n");
+    uint32_t result = r.code;
     if (result != 0) {
         ++gErrorCount;
         Append("Return :" + std::to_string(result) + "\r\n");

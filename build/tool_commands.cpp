@@ -175,12 +175,17 @@ std::string MissingOutputWarning(std::string_view jobName, std::string_view used
 }
 
 std::string TempScriptName(std::string_view scriptPath) {
-    size_t slash = scriptPath.rfind('\\');
+    size_t slash = scriptPath.find_last_of("\\/");
     return "temp_" + std::string(slash == std::string_view::npos ? scriptPath
                                                                  : scriptPath.substr(slash + 1));
 }
 
 std::string TrellCommand(std::string_view scriptName) { return "trell " + Quoted(scriptName); }
+
+bool IsPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("\\/:") == std::string_view::npos;
+}
 
 std::string BuildSummary(uint32_t launched, uint32_t errors) {
     return "Build done\r\nProcesses launched : " + std::to_string(launched) +

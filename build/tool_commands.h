@@ -90,9 +90,14 @@ std::string LinkCommand(bool library, std::string_view responseFile);
 std::string DefaultOutputName(JobKind kind, std::string_view jobName);
 std::string MissingOutputWarning(std::string_view jobName, std::string_view used);
 
-// The expanded make script is saved as "temp_" + the script's file name (after its last "\").
+// The expanded make script is saved as "temp_" + the script's file name (after its last "\"
+// or "/").
 std::string TempScriptName(std::string_view scriptPath);
 std::string TrellCommand(std::string_view scriptName);
+
+// A name that stays in the folder it is put in: not empty, no folder separator, no drive or
+// stream colon, not "." or "..".
+bool IsPlainFileName(std::string_view name);
 
 // The closing text of a whole-project build.
 std::string BuildSummary(uint32_t launched, uint32_t errors);

@@ -16,11 +16,21 @@ constexpr unsigned kBoxIconQuestion = 0x20;
 constexpr unsigned kBoxIconExclamation = 0x30;
 constexpr unsigned kBoxIconInformation = 0x40;
 constexpr unsigned kBoxTaskModal = 0x2000;
+constexpr unsigned kBoxAbortRetryIgnore = 0x2;
+constexpr unsigned kBoxRetryCancel = 0x5;
+constexpr unsigned kBoxCancelTryContinue = 0x6;
+constexpr unsigned kBoxDefaultButton2 = 0x100;
+constexpr unsigned kBoxDefaultButton3 = 0x200;
 
 constexpr int kAnswerOk = 1;
 constexpr int kAnswerCancel = 2;
 constexpr int kAnswerYes = 6;
 constexpr int kAnswerNo = 7;
+constexpr int kAnswerAbort = 3;
+constexpr int kAnswerRetry = 4;
+constexpr int kAnswerIgnore = 5;
+constexpr int kAnswerTryAgain = 10;
+constexpr int kAnswerContinue = 11;
 
 struct MessageBoxRequest {
     std::string text;
@@ -37,6 +47,16 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 // Shows a box (or asks the installed handler) and returns the answer.
 int ShowMessageBox(const std::string& text, const std::string& title, unsigned style,
                    void* owner = nullptr);
+
+// Console mode (a build from the command line) has no windows: every box writes its title and
+// text as one line to standard output instead, takes the box's default answer, and the run
+// goes on as after that answer. Each such box is an error of the run.
+void SetConsoleBoxes(bool on);
+unsigned ConsoleBoxCount();
+// "title: text", every line break of the text (CR LF, CR or LF) one blank.
+std::string ConsoleBoxLine(const MessageBoxRequest& request);
+// The answer of the style's default button (kBoxDefaultButton2 ... picks a later one).
+int DefaultAnswer(unsigned style);
 
 // The program's four boxes; none has an owner window and none ends the program by itself.
 void FatalBox(const std::string& text);           // "TESK FATAL ERROR", stop icon

@@ -32,6 +32,10 @@ struct ChildResult {
     // The exit code; kStillActive when the child was ended at the limit; the system error code
     // when it could not be started (or its pipe could not be made).
     uint32_t code = 0;
+    // What the child wrote did not end with a line break, so text written after it would run
+    // into its last line. Known for a captured child; for one on this process's own handles
+    // when they lead to a console or a disk file (a pipe or a device cannot be read back).
+    bool endsMidLine = false;
 };
 
 // Standard output and standard error both into one pipe, drained while the child runs (output

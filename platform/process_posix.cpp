@@ -17,7 +17,8 @@ extern char** environ;
 namespace tesk {
 
 // The host has no Windows programs: a command line runs through /bin/sh -c, with the program
-// file of the request, when it names one, in place of the first word.
+// file of the request, when it names one, in place of the first word. What a child wrote into
+// this process's own handles is not read back (endsMidLine stays false).
 
 namespace {
 long long NowMs() {
@@ -108,7 +109,8 @@ ChildResult Finish(pid_t pid, long long deadline) {
     }
 }
 
-void Deliver(const ChunkSink& sink, std::vector<char>& buffer, size_t count) {
+void Deliver(const ChunkSink& sink, std::vector<char>& buffer, size_t count, char& last) {
+    if (count > 0) last = buffer[count - 1];
     for (size_t at = 0; at < count; at += kCapturedChunkMax) {
         size_t n = count - at < kCapturedChunkMax ? count - at : kCapturedChunkMax;
         char kept = buffer[at + n];
@@ -131,6 +133,7 @@ ChildResult RunCapturedChild(const ChildRequest& request, const ChunkSink& sink)
     }
     long long deadline = NowMs() + static_cast<long long>(request.waitMs);
     std::vector<char> buffer(16 * kCapturedChunkMax + 1);
+    char last = '\n';
     for (;;) {
         long long left = deadline - NowMs();
         if (left <= 0) break;
@@ -141,10 +144,12 @@ ChildResult RunCapturedChild(const ChildRequest& request, const ChunkSink& sink)
         ssize_t got = read(fds[0], buffer.data(), buffer.size() - 1);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break; // every writer gone
-        Deliver(sink, buffer, static_cast<size_t>(got));
+        Deliver(sink, buffer, static_cast<size_t>(got), last);
     }
     close(fds[0]);
-    return Finish(pid, deadline);
+    ChildResult r = Finish(pid, deadline);
+    r.endsMidLine = last != '\n';
+    return r;
 }
 
 ChildResult RunChildOnOwnHandles(const ChildRequest& request) {

@@ -43,11 +43,36 @@ ChildResult NotStarted(DWORD error) {
     return r;
 }
 
-ChildResult Finished(uint32_t code) {
+ChildResult Finished(uint32_t code, bool endsMidLine = false) {
     ChildResult r;
     r.started = true;
     r.code = code;
+    r.endsMidLine = endsMidLine;
     return r;
+}
+
+// Whether what was last written to out (this process's standard output, after a child wrote
+// into it) stopped inside a line: the cursor column of a console, the last byte of a disk
+// file. Anything else cannot be read back and counts as a line end.
+bool EndsMidLine(HANDLE out) {
+    if (!IsRealHandle(out)) return false;
+    CONSOLE_SCREEN_BUFFER_INFO console;
+    if (GetConsoleScreenBufferInfo(out, &console)) return console.dwCursorPosition.X != 0;
+    if (GetFileType(out) != FILE_TYPE_DISK) return false;
+    LARGE_INTEGER zero{}, end{};
+    if (!SetFilePointerEx(out, zero, &end, FILE_CURRENT) || end.QuadPart == 0) return false;
+    // The handle may be write-only (a shell's redirection): the byte is read through another.
+    KernelHandle reader(ReOpenFile(out, GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0));
+    if (!reader) return false;
+    LARGE_INTEGER last;
+    last.QuadPart = end.QuadPart - 1;
+    char byte = '\n';
+    DWORD got = 0;
+    if (!SetFilePointerEx(reader.get(), last, nullptr, FILE_BEGIN) ||
+        !ReadFile(reader.get(), &byte, 1, &got, nullptr) || got != 1)
+        return false;
+    return byte != '\n';
 }
 
 // 0, or the system error code of a child that could not be started. CreateProcess may write
@@ -83,7 +108,8 @@ bool CreateCapturePipe(KernelHandle& readEnd, KernelHandle& writeEnd) {
 
 // Hands count bytes at buffer on in chunks, each followed by a NUL; buffer has room for one
 // byte more than was read.
-void Deliver(const ChunkSink& sink, char* buffer, DWORD count) {
+void Deliver(const ChunkSink& sink, char* buffer, DWORD count, char& last) {
+    if (count > 0) last = buffer[count - 1];
     for (DWORD at = 0; at < count; at += kCapturedChunkMax) {
         DWORD n = count - at < kCapturedChunkMax ? count - at : kCapturedChunkMax;
         char kept = buffer[at + n];
@@ -96,7 +122,8 @@ void Deliver(const ChunkSink& sink, char* buffer, DWORD count) {
 // Reads the pipe while the child runs, so output of any size arrives whole and the child
 // never blocks on a full pipe. Ends when every holder of the write end has closed it, or at
 // the deadline. Returns false when the deadline ended it.
-bool Drain(const ChunkSink& sink, HANDLE readEnd, HANDLE process, ULONGLONG deadline) {
+bool Drain(const ChunkSink& sink, HANDLE readEnd, HANDLE process, ULONGLONG deadline,
+           char& last) {
     KernelHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     if (!event) return true; // nothing can be read; the wait for the child still holds
     std::vector<char> buffer(kDrainRead + 1);
@@ -119,12 +146,12 @@ bool Drain(const ChunkSink& sink, HANDLE readEnd, HANDLE process, ULONGLONG dead
                 // The deadline (or a failed wait): the read must be over before the buffer goes.
                 CancelIo(readEnd);
                 if (GetOverlappedResult(readEnd, &ov, &got, TRUE) && got > 0)
-                    Deliver(sink, buffer.data(), got);
+                    Deliver(sink, buffer.data(), got, last);
                 return false;
             }
         }
         if (!GetOverlappedResult(readEnd, &ov, &got, TRUE)) return true;
-        if (got > 0) Deliver(sink, buffer.data(), got);
+        if (got > 0) Deliver(sink, buffer.data(), got, last);
         // A child that never stops writing must still meet the wait limit.
         if (Remaining(deadline) == 0) return false;
     }
@@ -132,7 +159,7 @@ bool Drain(const ChunkSink& sink, HANDLE readEnd, HANDLE process, ULONGLONG dead
 
 // After the child was ended at the deadline: what it had written already is still handed on
 // (and no more, should a grandchild go on writing).
-void DrainWhatIsLeft(const ChunkSink& sink, HANDLE readEnd) {
+void DrainWhatIsLeft(const ChunkSink& sink, HANDLE readEnd, char& last) {
     DWORD left = 0;
     if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &left, nullptr) || left == 0) return;
     std::vector<char> buffer(kDrainRead + 1);
@@ -143,10 +170,11 @@ void DrainWhatIsLeft(const ChunkSink& sink, HANDLE readEnd) {
         ov.hEvent = event.get();
         DWORD want = left < kDrainRead ? left : kDrainRead;
         DWORD got = 0;
-        if (!ReadFile(readEnd, buffer.data(), want, nullptr, &ov) && GetLastError() != ERROR_IO_PENDING)
+        if (!ReadFile(readEnd, buffer.data(), want, nullptr, &ov) &&
+            GetLastError() != ERROR_IO_PENDING)
             return;
         if (!GetOverlappedResult(readEnd, &ov, &got, TRUE) || got == 0) return;
-        Deliver(sink, buffer.data(), got);
+        Deliver(sink, buffer.data(), got, last);
         left -= got < left ? got : left;
     }
 }
@@ -182,12 +210,14 @@ ChildResult RunCapturedChild(const ChildRequest& request, const ChunkSink& sink)
     writeEnd.reset();
     thread.reset();
 
-    if (!Drain(sink, readEnd.get(), process.get(), deadline)) {
+    char last = '\n'; // no output leaves no line open
+    if (!Drain(sink, readEnd.get(), process.get(), deadline, last)) {
         uint32_t code = FinishChild(process.get(), deadline);
-        DrainWhatIsLeft(sink, readEnd.get());
-        return Finished(code);
+        DrainWhatIsLeft(sink, readEnd.get(), last);
+        return Finished(code, last != '\n');
     }
-    return Finished(FinishChild(process.get(), deadline));
+    uint32_t code = FinishChild(process.get(), deadline);
+    return Finished(code, last != '\n');
 }
 
 ChildResult RunChildOnOwnHandles(const ChildRequest& request) {
@@ -213,7 +243,8 @@ ChildResult RunChildOnOwnHandles(const ChildRequest& request) {
     in.reset();
     out.reset();
     err.reset();
-    return Finished(FinishChild(process.get(), GetTickCount64() + request.waitMs));
+    uint32_t code = FinishChild(process.get(), GetTickCount64() + request.waitMs);
+    return Finished(code, EndsMidLine(GetStdHandle(STD_OUTPUT_HANDLE)));
 }
 
 ChildResult StartDetachedChild(const ChildRequest& request, bool wait) {

@@ -1,6 +1,7 @@
 #include "store/environment.h"
 
 #include "platform/file_system.h"
+#include "platform/message_box.h"
 #include "store/path_macros.h"
 #include "store/process_state.h"
 #include "store/settings.h"
@@ -25,11 +26,32 @@ void InitialiseEnvironment() {
     SetToolPath(hasUserPath, user);
 }
 
+std::string ToolPathValue(bool hasUserPath, const std::string& expandedUserPath,
+                          const std::string& homeBin, bool& cut) {
+    cut = false;
+    std::string tail = homeBin + ";";
+    if (!hasUserPath) return tail;
+    std::string user = expandedUserPath;
+    if (user.size() + 1 + tail.size() > kMaxEnvironmentValue) {
+        cut = true;
+        // The system would refuse the whole value and leave the inherited PATH, without bin\.
+        size_t room = kMaxEnvironmentValue > tail.size() + 1
+                          ? kMaxEnvironmentValue - tail.size() - 1
+                          : 0;
+        size_t end = user.rfind(';', room);
+        user.resize(end == std::string::npos ? 0 : end);
+        if (user.empty()) return tail;
+    }
+    return user + ";" + tail;
+}
+
 void SetToolPath(bool hasUserPath, const std::string& userPath) {
-    std::string path;
-    if (hasUserPath) path = PathMacros(userPath) + ";";
-    path += Process().home + "\\bin;";
-    SetEnvironmentValue("PATH", path);
+    bool cut = false;
+    std::string homeBin = Process().home + "\\bin";
+    SetEnvironmentValue("PATH", ToolPathValue(hasUserPath, PathMacros(userPath), homeBin, cut));
+    if (cut)
+        WarningBox("UserPath was cut: PATH holds at most " + std::to_string(kMaxEnvironmentValue) +
+                   " characters, and " + homeBin + " must stay on it");
 }
 
 void SetHlaTemp(const std::string& folder) { SetEnvironmentValue("hlatmp", folder); }

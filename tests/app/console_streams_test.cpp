@@ -70,7 +70,7 @@ std::string ExpectedOutput(const Case& c) {
     case Tools::Passing: return head + "Link :p\r\n\r\n" + kSep + Summary(2, 0) + kPrompt;
     case Tools::NoCompiler: {
         std::string reason = SystemErrorText(2);
-        while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r'))
             reason.pop_back();
         return head + "Cannot run hlaparse: " + reason + "\r\n\r\nReturn :2\r\n\r\n" + kSep +
                Summary(1, 1) + kPrompt;
@@ -83,12 +83,15 @@ const Case kCases[] = {
     {"file out, null input", "TESK.exe", Tools::Failing, StdoutKind::File, StdinKind::NullDevice},
     {"pipe out, empty file in", "TESK.exe", Tools::Failing, StdoutKind::Pipe, StdinKind::EmptyFile},
     {"file out, one line in", "TESK.exe", Tools::Failing, StdoutKind::File, StdinKind::OneLineFile},
-    {"pipe out, closed pipe in", "TESK.exe", Tools::Failing, StdoutKind::Pipe, StdinKind::ClosedPipe},
+    {"pipe out, closed pipe in", "TESK.exe", Tools::Failing, StdoutKind::Pipe,
+     StdinKind::ClosedPipe},
     {"5 MB of tool output", "TESK.exe", Tools::BigOutput, StdoutKind::Pipe, StdinKind::NullDevice},
     {"missing compiler", "TESK.exe", Tools::NoCompiler, StdoutKind::File, StdinKind::NullDevice},
     {"passing build", "TESK.exe", Tools::Passing, StdoutKind::File, StdinKind::OneLineFile},
-    {"companion, failing build", "TESKc.exe", Tools::Failing, StdoutKind::Pipe, StdinKind::NullDevice},
-    {"companion, passing build", "TESKc.exe", Tools::Passing, StdoutKind::File, StdinKind::OneLineFile},
+    {"companion, failing build", "TESKc.exe", Tools::Failing, StdoutKind::Pipe,
+     StdinKind::NullDevice},
+    {"companion, passing build", "TESKc.exe", Tools::Passing, StdoutKind::File,
+     StdinKind::OneLineFile},
 };
 
 TEST(ConsoleStreams, ToolsWriteWhereTeskWritesAndNoRunWaits) {

@@ -47,6 +47,7 @@ TEST(BuildCommands, AssemblerResourceAndMakeCommands) {
     EXPECT_EQ(ResourceCommand("demo.res", "res\\demo.rc"), "porc -x -Fo\"demo.res\" \"res\\demo.rc\"");
     EXPECT_EQ(TempScriptName("scripts\\make.trx"), "temp_make.trx");
     EXPECT_EQ(TempScriptName("make.trx"), "temp_make.trx");
+    EXPECT_EQ(TempScriptName("sub/../../make.trx"), "temp_make.trx") << "either separator";
     EXPECT_EQ(TrellCommand("temp_make.trx"), "trell \"temp_make.trx\"");
     EXPECT_EQ(LinkCommand(false, "C:\\t\\demo.link"), "polink @\"C:\\t\\demo.link\"");
     EXPECT_EQ(LinkCommand(true, "C:\\t\\lib.link"), "polib @\"C:\\t\\lib.link\"");
@@ -137,6 +138,19 @@ TEST(BuildCommands, DefaultResponseFile) {
               "-out:demo.exe\r\ndemo.obj\r\n\r\nkernel32.lib\r\nuser32.lib\r\n\r\n");
     EXPECT_EQ(DefaultResponseText("", kOptLinkAsPeGui | kOptUseDebugLib, "win.hla", "win.obj\r\n", ""),
               "\r\n-subsystem:windows\r\n-nologo\r\n-out:win.exe\r\nwin.obj\r\n\r\n\r\n");
+}
+
+// Names of the files the build writes and deletes itself, inside their folder.
+TEST(BuildCommands, PlainFileNamesStayInTheirFolder) {
+    struct Case {
+        const char* name;
+        bool plain;
+    } cases[] = {
+        {"demo.link", true},   {"...link", true},   {"temp_make.trx", true}, {"", false},
+        {".", false},          {"..", false},       {"..\\..\\x.link", false},
+        {"sub/x.link", false}, {"C:x.link", false}, {"x.link:stream", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name;
 }
 
 TEST(BuildCommands, ResponseFileNamesAndSummary) {

@@ -137,12 +137,11 @@ TEST_F(ConsoleBuildTest, AMissingProjectIsNoSuccess) {
     o.timeoutMs = 60000;
     test::ChildResult r = RunChild(o);
     EXPECT_FALSE(r.timedOut);
-    // A bare name is looked for under the projects root; the loader's box says so (it is
-    // shown only where Wine has a display).
-    for (size_t i = 0; i < r.boxTitles.size(); ++i) {
-        EXPECT_EQ(r.boxTitles[i], "TESK WARNING");
-        EXPECT_EQ(r.boxTexts[i].rfind("Project file not found :nothere.hpr", 0), 0u) << r.boxTexts[i];
-    }
+    // A bare name is looked for under the projects root; the loader says so on the console,
+    // in place of a box.
+    EXPECT_TRUE(r.boxTexts.empty());
+    EXPECT_EQ(WithoutWineNoise(r.output).rfind("TESK WARNING: Project file not found :nothere.hpr", 0), 0u)
+        << r.output;
     EXPECT_EQ(r.exitCode, 1u);
     EXPECT_TRUE(tools_.Runs().empty());
 }

@@ -322,13 +322,34 @@ TEST_F(BuildStepsTest, LibraryAndDllJobs) {
 
 TEST_F(BuildStepsTest, ResponseFileThatCannotBeWrittenRunsNoLinker) {
     OpenDemo();
-    SetEnvironmentValue("hlatmp", temp_ + "\\missing");
+    // A missing temp folder is made (one level); the parent of this one is missing too.
+    SetEnvironmentValue("hlatmp", temp_ + "\\missing\\temp");
     ClearObjects();
     EXPECT_NE(LinkJob(*FindJob("demo")), 0u);
     EXPECT_TRUE(Tools().empty());
     EXPECT_EQ(output_, "Could not write the linker response file " + temp_ +
-                           "\\missing\\demo.link\r\n");
+                           "\\missing\\temp\\demo.link\r\n");
     EXPECT_EQ(StepFailures(), 1u);
+}
+
+// The loader skips such jobs; the build itself still never writes or deletes a response file
+// outside the temp folder, whatever job reaches it.
+TEST_F(BuildStepsTest, AResponseFileNameLeavingTheTempFolderIsRefused) {
+    OpenDemo();
+    for (const char* name : {"..\\..\\x", "sub/x", "C:x"}) {
+        output_.clear();
+        ResetStepFailures();
+        Job job;
+        job.name = name;
+        job.kind = JobKind::Program;
+        ClearObjects();
+        EXPECT_NE(LinkJob(job), 0u) << name;
+        EXPECT_EQ(output_, "Refused: " + std::string(name) + ".link would lie outside " + temp_ +
+                               "\r\n");
+        EXPECT_EQ(StepFailures(), 1u);
+    }
+    EXPECT_TRUE(Tools().empty());
+    EXPECT_FALSE(FileExists(JoinPath(FolderPart(FolderPart(temp_)), "x.link")));
 }
 
 TEST_F(BuildStepsTest, RunTargetExpandsTheScriptIntoATemporaryCopy) {

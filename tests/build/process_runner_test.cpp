@@ -317,11 +317,56 @@ TEST_F(ProcessRunnerTest, ConsoleModeChildSharesTheStandardOutput) {
     EXPECT_EQ(RunCaptured("\"C:\\no\\such\\tool.exe\" -x"), 2u);
     std::string reason = SystemErrorText(ERROR_FILE_NOT_FOUND);
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
-    EXPECT_EQ(Appended(), (std::vector<std::string>{"Cannot run C:\\no\\such\\tool.exe: " + reason + "\r\n",
-                                                    "Return :2\r\n"}));
+    EXPECT_EQ(Appended(),
+              (std::vector<std::string>{"Cannot run C:\\no\\such\\tool.exe: " + reason + "\r\n",
+                                        "Return :2\r\n"}));
     EXPECT_TRUE(boxes_.Shown().empty());
     EXPECT_EQ(LaunchCount(), 2u);
     EXPECT_EQ(ErrorCount(), 2u);
+}
+
+// Whatever a tool leaves, the next line starts on a line of its own: in the Output window
+// (which sees every byte) and in console mode (here: a file standing in for standard output).
+TEST_F(ProcessRunnerTest, TheLineAfterAToolStartsALineOfItsOwn) {
+    struct Case {
+        bool console;
+        const char* text;
+        uint32_t code;
+        bool broken; // a line break is put in after the tool's text
+    } cases[] = {
+        {false, "crash!", 3, true},      {false, "done\r\n", 3, false},
+        {false, "", 3, false},           {false, "half a line", 0, true},
+        {true, "crash!", 3, true},       {true, "done\r\n", 0, false},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        events_.clear();
+        Process().cmdreturn = c.console ? RunMode::ConsoleBuild : RunMode::Windowed;
+        StandinScript script;
+        script.For("fasm").Stdout(c.text).Exit(c.code);
+        StandinSession session(script);
+        std::string outPath = dir.File("out.txt");
+        {
+            FileHandle file(CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                        CREATE_ALWAYS, 0, nullptr));
+            ASSERT_TRUE(file);
+            HANDLE oldOut = GetStdHandle(STD_OUTPUT_HANDLE);
+            SetStdHandle(STD_OUTPUT_HANDLE, file.get());
+            EXPECT_EQ(RunCaptured(ToolCommand("fasm")), c.code);
+            SetStdHandle(STD_OUTPUT_HANDLE, oldOut);
+        }
+        std::vector<Event> expected;
+        if (!c.console && *c.text) expected.push_back({'C', c.text});
+        if (c.broken) expected.push_back({'C', "\r\n"});
+        if (c.code != 0) expected.push_back({'A', "Return :" + std::to_string(c.code) + "\r\n"});
+        ASSERT_EQ(events_.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(events_[i].kind, expected[i].kind) << i;
+            EXPECT_EQ(events_[i].text, expected[i].text) << i;
+        }
+        EXPECT_EQ(test::ReadFile(outPath), c.console ? c.text : "");
+    }
 }
 
 TEST_F(ProcessRunnerTest, ConsoleModeEndsAChildAtTheLimit) {

@@ -64,6 +64,7 @@ std::vector<StandinRun> ParseStandinLog(std::string_view logText) {
         std::string value = StandinUnescape(line.substr(eq + 1));
         StandinRun& run = runs.back();
         if (key == "tool") run.tool = value;
+        else if (key == "exe") run.program = value;
         else if (key == "cmdline") run.commandLine = value;
         else if (key == "cwd") run.workingDirectory = value;
         else if (key.substr(0, 4) == "env.") run.env[std::string(key.substr(4))] = value;

@@ -154,6 +154,7 @@ private:
 // What one run of the stand-in received.
 struct StandinRun {
     std::string tool;             // lower case, no ".exe"
+    std::string program;          // the full path of the program file that ran
     std::string commandLine;      // exactly as the process got it
     std::string workingDirectory;
     std::map<std::string, std::string> env;                  // the logged variables that were set

@@ -33,7 +33,8 @@
 //                         polink, polib  each "-out:NAME" line of the "@" response files
 //
 // Log: per run a record "[run]" followed by key=value lines, values escaped as above:
-//   tool=NAME  cmdline=GetCommandLineA()  cwd=DIRECTORY  env.VAR=VALUE (hlainc, lib, hlalib,
+//   tool=NAME  exe=THE PROGRAM FILE THAT RAN  cmdline=GetCommandLineA()  cwd=DIRECTORY
+//   env.VAR=VALUE (hlainc, lib, hlalib,
 //   hlatmp, include, PATH; only those that are set), then for each "@FILE" argument, and for
 //   trell its script argument, file=FILE and text=ITS CONTENTS (read before anything is done,
 //   since the IDE deletes response files after the run). The record is written when the run
@@ -89,10 +90,14 @@ bool ReadAll(const std::string& path, std::string& out) {
     return true;
 }
 
-std::string ToolName() {
+std::string ProgramFile() {
     char path[MAX_PATH * 4];
     DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string name(path, n < sizeof path ? n : 0);
+    return std::string(path, n < sizeof path ? n : 0);
+}
+
+std::string ToolName() {
+    std::string name = ProgramFile();
     size_t slash = name.find_last_of("\\/");
     if (slash != std::string::npos) name.erase(0, slash + 1);
     name = Lower(name);
@@ -205,7 +210,8 @@ void WriteLog(const std::string& tool, const std::string& commandLine,
               const std::vector<std::pair<std::string, std::string>>& files) {
     std::string logPath = Env(tesk::test::kStandinLogVar);
     if (logPath.empty()) return;
-    std::string record = "[run]\r\ntool=" + StandinEscape(tool) + "\r\ncmdline=" +
+    std::string record = "[run]\r\ntool=" + StandinEscape(tool) + "\r\nexe=" +
+                         StandinEscape(ProgramFile()) + "\r\ncmdline=" +
                          StandinEscape(commandLine) + "\r\ncwd=" + StandinEscape(CurrentFolder()) +
                          "\r\n";
     for (const char* var : tesk::test::kStandinLoggedVars) {
