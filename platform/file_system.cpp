@@ -36,7 +36,8 @@ bool IsDeviceName(std::string_view path) {
     std::size_t cut = LastSeparator(path);
     std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
     // A drive-relative name ("C:NUL") is the device too.
-    if (name.size() >= 2 && name[1] == ':' && UpperAscii(name[0]) >= 'A' && UpperAscii(name[0]) <= 'Z')
+    if (name.size() >= 2 && name[1] == ':' && UpperAscii(name[0]) >= 'A' &&
+        UpperAscii(name[0]) <= 'Z')
         name.remove_prefix(2);
     // The system ignores what follows the first "." or ":" and blanks before it.
     name = name.substr(0, name.find_first_of(".:"));

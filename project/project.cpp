@@ -296,13 +296,13 @@ bool CreateProjectFile(const std::string& name) {
     std::string folder = JoinPath(root, name);
     // The name is one folder under the root: a separator or ".." would put the project (and
     // its file, one level further) somewhere else, inside another project or above the root.
-    if (name.find_first_of("\\/") != std::string::npos || name == "." || name == "..") {
-        WarningBox("Not a usable project name :" + name +
-                   "\r\nA project name must not hold a \\ or / or be . or ..");
+    if (std::string_view fault = PlainNameFault(name); !fault.empty()) {
+        WarningBox("Not a usable project name :" + Printable(name) + "\r\nThe name " +
+                   std::string(fault));
         return false;
     }
     // Creating a folder that is already there succeeds, so an existing one is looked for first.
-    if (name.empty() || DirectoryExists(DiskPath(folder)) || FileExists(DiskPath(folder))) {
+    if (DirectoryExists(DiskPath(folder)) || FileExists(DiskPath(folder))) {
         WarningBox("A project by that name already exists");
         return false;
     }
@@ -405,6 +405,12 @@ Document* AddFileToJob(FileType type, bool import, const std::string& givenSourc
         WarningBox("Not a usable file name :" + Printable(name) +
                    "\r\nA file name must not be empty or hold a comma, a double quote or a "
                    "control character");
+        return nullptr;
+    }
+    // A folder line of the project file reaches the entry and the tools' command lines.
+    if (!EntryFault(ProjectFile{name, folder, {}}).empty()) {
+        WarningBox("Not a usable folder :" + Printable(folder) +
+                   "\r\nA folder must not hold a double quote or a control character");
         return nullptr;
     }
     bool own = folder.empty() || folder == p.OwnName();

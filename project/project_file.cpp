@@ -65,10 +65,16 @@ JobSettings ReadJobSettings(const SectionIndex& file, std::string_view job) {
 }
 
 std::string_view JobNameFault(std::string_view name) {
+    std::string_view fault = PlainNameFault(name);
+    if (fault.empty() && name.find_first_of("[]") != std::string_view::npos)
+        return "holds a bracket";
+    return fault;
+}
+
+std::string_view PlainNameFault(std::string_view name) {
     if (name.empty()) return "is empty";
     if (name == "." || name == "..") return "is . or ..";
     if (HasControl(name)) return "holds a line break or another control character";
-    if (name.find_first_of("[]") != std::string_view::npos) return "holds a bracket";
     if (name.find_first_of("\\/") != std::string_view::npos) return "holds a folder separator";
     if (name.find(':') != std::string_view::npos) return "holds a colon";
     if (name.find_first_of("*?\"<>|") != std::string_view::npos)

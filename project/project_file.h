@@ -47,10 +47,11 @@ struct JobSettings {
 };
 JobSettings ReadJobSettings(const SectionIndex& file, std::string_view job);
 
-// What makes a job name unusable, as a phrase ("holds a bracket"); empty when it is fine. A
-// job name heads sections, stands alone on list lines and names the job's files in the temp
-// folder (job + ".link"), so it must be a plain file name: no folder, no device, nothing a
-// file name or a section header cannot hold.
+// What keeps a name from being one plain file or folder name, as a phrase ("holds a colon");
+// empty when it is fine: no folder, no stream, no device, nothing Windows refuses in a name.
+std::string_view PlainNameFault(std::string_view name);
+// The same for a job name, which also heads sections and stands alone on list lines, and
+// names the job's files in the temp folder (job + ".link"): no brackets either.
 std::string_view JobNameFault(std::string_view name);
 // What makes a file entry unusable: a double quote or a control character in its name or
 // folder, which no Windows file name holds and which would reach tool command lines; empty

@@ -100,10 +100,12 @@ void SectionIndex::FindHeaders() {
 
 void SectionIndex::FindLines() {
     const std::string& t = text_;
-    for (std::size_t p = 0; p < t.size(); p = AfterBreak(t, LineBreakAt(t, p))) lineStarts_.push_back(p);
+    for (std::size_t p = 0; p < t.size(); p = AfterBreak(t, LineBreakAt(t, p)))
+        lineStarts_.push_back(p);
     nextBracketLine_.assign(lineStarts_.size() + 1, static_cast<uint32_t>(lineStarts_.size()));
     for (std::size_t i = lineStarts_.size(); i-- > 0;)
-        nextBracketLine_[i] = t[lineStarts_[i]] == '[' ? static_cast<uint32_t>(i) : nextBracketLine_[i + 1];
+        nextBracketLine_[i] =
+            t[lineStarts_[i]] == '[' ? static_cast<uint32_t>(i) : nextBracketLine_[i + 1];
 }
 
 std::size_t SectionIndex::LineOf(std::size_t lineStart) const {

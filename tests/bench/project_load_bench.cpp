@@ -42,7 +42,8 @@ std::string ProjectText(int jobs) {
 }
 
 // Seconds for one open, the best of rounds.
-double TimeOpen(const std::string& path, int rounds, std::size_t& documents, std::size_t& warnings) {
+double TimeOpen(const std::string& path, int rounds, std::size_t& documents,
+                std::size_t& warnings) {
     double best = 1e30;
     for (int r = 0; r < rounds; ++r) {
         warnings = 0;

@@ -104,7 +104,8 @@ TEST_F(HostileProject, JobNamesThatLeaveTheirFolderAreSkipped) {
         std::string shown = c.name;
         if (std::size_t tab = shown.find('\t'); tab != std::string::npos)
             shown.replace(tab, 1, "\\x09");
-        expected += "Warning: job skipped, its name " + std::string(c.fault) + " > " + shown + "\r\n";
+        expected +=
+            "Warning: job skipped, its name " + std::string(c.fault) + " > " + shown + "\r\n";
     }
     MakeP("p.lib,,extlinked\r\n" + sections, jobs + "my job.v2\r\n");
     OpenProject("p");

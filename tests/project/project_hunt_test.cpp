@@ -234,13 +234,17 @@ TEST_F(ProjectHunt, RemovalNeverDeletesOutsideTheProjectFolder) {
 // A new project is one folder under the projects root, never inside another project or above.
 TEST_F(ProjectHunt, NewProjectNamesThatLeaveTheRootAreRefused) {
     MakeProject("a", "[HPR Settings]\r\nProject Version=10\r\n");
-    for (const char* name : {"a\\b", "a/b", "..\\up", "..", "."}) {
+    // Nor a stream of a file (":"), a device or a name Windows refuses.
+    for (const char* name :
+         {"a\\b", "a/b", "..\\up", "..", ".", "x:y", "CON", "nul.txt", "a*b", ""}) {
         SCOPED_TRACE(name);
         boxes_.Clear();
         EXPECT_FALSE(CreateProjectFile(name));
         EXPECT_FALSE(ProjectIsOpen());
-        EXPECT_EQ(boxes_.Shown().size(), 1u);
+        ASSERT_EQ(boxes_.Shown().size(), 1u);
+        EXPECT_EQ(boxes_.Shown()[0].text.rfind("Not a usable project name :", 0), 0u);
     }
+    EXPECT_FALSE(DirectoryExists(JoinPath(Root(), "x:y")));
     EXPECT_FALSE(DirectoryExists(InProject("a", "b")));
     EXPECT_FALSE(DirectoryExists(JoinPath(Process().home, "up")));
     EXPECT_FALSE(FileExists(JoinPath(Process().home, "up.hpr")));

@@ -429,7 +429,13 @@ TEST_F(JobFiles, RefusedNames) {
     EXPECT_EQ(AddFileToJob(FileType::Misc, false, "", "p"), nullptr);
     EXPECT_EQ(AddFileToJob(FileType::Misc, false, "a,b.txt", "p"), nullptr);
     EXPECT_EQ(AddFileToJob(FileType::ExtLinked, false, "k.lib", "p"), nullptr);
-    EXPECT_EQ(boxes_.Shown().size(), 2u);
+    EXPECT_EQ(AddFileToJob(FileType::Misc, false, "q\"x.txt", "p"), nullptr);
+    EXPECT_EQ(boxes_.Shown().size(), 3u);
+    // A folder line with a quote (written by hand) would carry it into the entry.
+    CreateDirectoryAt(InProject("p", "src\" -x"));
+    EXPECT_EQ(AddFileToJob(FileType::Misc, false, "y.txt", "src\" -x"), nullptr);
+    EXPECT_EQ(boxes_.Texts().back(), "Not a usable folder :src\" -x\r\nA folder must not hold "
+                                     "a double quote or a control character");
     SetCurrentJob(nullptr);
     EXPECT_EQ(AddFileToJob(FileType::Misc, false, "x.txt", "p"), nullptr);
     EXPECT_FALSE(FileExists(InProject("p", "x.txt")));
