@@ -202,6 +202,20 @@ const HostileCase kCases[] = {
          EXPECT_FALSE(FileExists(o.setup.home + "\\x.link"));
          for (const StandinRun& run : o.tools)
              EXPECT_NE(run.tool, "polink") << run.commandLine;
+         EXPECT_EQ(o.run.exitCode, 1u) << "a job left out is no clean build";
+     }},
+    {"an entry with a quote is left out: the compiler gets the clean command line, the run fails",
+     Project("", "p\r\n",
+             "\r\n[p.files]\r\np.hla,,hlaprogram\r\n"
+             "p.hla,x\" \"-obj:C:\\elsewhere\" \"y\\..\\..\\..\\..\\..,hlaunit\r\n"
+             "\r\n[p]\r\nconsole=true\r\noutput=p.exe\r\ntype=program\r\n"),
+     [](Crafted&) {},
+     [](const Outcome& o) {
+         ASSERT_EQ(o.tools.size(), 2u) << o.run.out;
+         EXPECT_EQ(o.tools[0].commandLine, "hlaparse -@ -level=high -ccoff -obj:\"" +
+                                               o.tools[0].workingDirectory + "\" \"p.hla\"");
+         EXPECT_TRUE(StartsWith(o.run.out, "Warning: ")) << o.run.out;
+         EXPECT_EQ(o.run.exitCode, 1u);
      }},
     {"a UserPath too long for PATH is cut with a warning, and home\\bin stays on PATH",
      Project("", "p\r\n", kJobP),
