@@ -29,21 +29,34 @@ std::string FullPathOf(const Document& doc) {
 // The build needs each program's and unit's include list for its out-of-date rule. Only the
 // list is kept on the document; the declaration tables go to the Properties panel once it
 // exists.
-void ScanForDependencies(Document& doc) {
+std::vector<ScanTarget> ScanTargets() {
     std::vector<ScanTarget> targets;
     targets.reserve(Documents().items.size());
     for (const auto& d : Documents().items)
         targets.push_back({d->fullPath, d->displayName, static_cast<int>(d->fileType), nullptr});
+    return targets;
+}
+
+void ScanWith(Document& doc, const std::vector<ScanTarget>& targets) {
     DocumentDeclarations declarations;
     ScanTarget self{doc.fullPath, doc.displayName, static_cast<int>(doc.fileType), &declarations};
     ScanContext context{targets, (AppSettings().working.optionFlags & kOptAutoDependency) != 0};
     ScanDocument(self, context);
     doc.dependencies = std::move(declarations.dependencies);
 }
+
+void ScanForDependencies(Document& doc) { ScanWith(doc, ScanTargets()); }
+
+// A project load scans every document against one list, not a new one per document.
+void ScanAllForDependencies() {
+    std::vector<ScanTarget> targets = ScanTargets();
+    for (auto& d : Documents().items) ScanWith(*d, targets);
+}
 } // namespace
 
 void InstallModuleHooks() {
     InstalledProjectHooks().scanDocument = ScanForDependencies;
+    InstalledProjectHooks().scanAllDocuments = ScanAllForDependencies;
     InstallLaunchActionForProject();
 
     MacroContext context;

@@ -155,7 +155,9 @@ void LoadProject(IniStore file, const std::string& folder, const std::string& fi
         ReadJobs(index, kHeldJobs, false, seen);
     }
 
-    if (const auto& scan = Hooks().scanDocument)
+    if (const auto& scanAll = Hooks().scanAllDocuments)
+        scanAll();
+    else if (const auto& scan = Hooks().scanDocument)
         for (auto& doc : Documents().items) scan(*doc);
     if (p.file.ReadBool(kHprSettings, "usetemp")) SetHlaTemp(JoinPath(folder, "temp"));
     p.open = true;

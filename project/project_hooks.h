@@ -25,6 +25,8 @@ struct ProjectHooks {
     std::function<void()> repaintEditors;
     // Navigation.
     std::function<void(Document&)> scanDocument;
+    // Every document at once (a project load): the list they are looked up in is made once.
+    std::function<void()> scanAllDocuments;
     // Panels and status bar.
     std::function<void()> loadNotes;
     std::function<void()> saveNotes;
