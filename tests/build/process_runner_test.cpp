@@ -263,14 +263,26 @@ TEST_F(ProcessRunnerTest, EveryPathClosesItsHandles) {
     script.For("fasm", "big").StdoutBytes(200000);
     script.For("fasm");
     StandinSession session(script);
+    // Console runs hand copies of the standard handles over; here standard output is a file,
+    // whose last byte is read back after each run.
+    test::TempDir dir;
+    FileHandle out(CreateFileA(dir.File("out.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                               nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(out);
+    HANDLE oldOut = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetStdHandle(STD_OUTPUT_HANDLE, out.get());
     auto runAll = [] {
-        RunCaptured(ToolCommand("fasm", "ok"));
-        RunCaptured(ToolCommand("fasm", "big"));
-        RunCaptured(ToolCommand("fasm", "fail"));
-        RunCaptured("\"C:\\no\\such\\tool.exe\"");
-        SetRunWaitLimitForTests(200);
-        RunCaptured(ToolCommand("fasm", "slow"));
-        SetRunWaitLimitForTests(0);
+        for (RunMode mode : {RunMode::Windowed, RunMode::ConsoleBuild}) {
+            Process().cmdreturn = mode;
+            RunCaptured(ToolCommand("fasm", "ok"));
+            RunCaptured(ToolCommand("fasm", "big"));
+            RunCaptured(ToolCommand("fasm", "fail"));
+            RunCaptured("\"C:\\no\\such\\tool.exe\"");
+            SetRunWaitLimitForTests(200);
+            RunCaptured(ToolCommand("fasm", "slow"));
+            SetRunWaitLimitForTests(0);
+        }
+        Process().cmdreturn = RunMode::Windowed;
         RunDetached(true, ToolCommand("fasm", "ok"));
         RunDetached(false, "\"C:\\no\\such\\tool.exe\"");
     };
@@ -279,7 +291,9 @@ TEST_F(ProcessRunnerTest, EveryPathClosesItsHandles) {
     ASSERT_GT(before, 0u);
     runAll();
     runAll();
-    EXPECT_EQ(OpenHandleCount(), before);
+    unsigned after = OpenHandleCount();
+    SetStdHandle(STD_OUTPUT_HANDLE, oldOut);
+    EXPECT_EQ(after, before);
 }
 
 // Console build: the child writes into this process's own standard output (here a file), nothing
