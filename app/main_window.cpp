@@ -20,6 +20,7 @@
 #include "platform/hex_control.h"
 #include "platform/message_box.h"
 #include "platform/popup_menu.h"
+#include "platform/system_library.h"
 #include "platform/window_thunk.h"
 #include "project/document.h"
 #include "project/project.h"
@@ -312,9 +313,11 @@ void MainFrame::OnContextMenu(HWND target, LPARAM lParam) {
 
 void MainFrame::OnDropFiles(HDROP drop) {
     char name[MAX_PATH] = {};
-    UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-    bool have = count > 0 && DragQueryFileA(drop, 0, name, sizeof name) > 0;
-    DragFinish(drop);
+    auto query = SystemFunction<decltype(&DragQueryFileA)>("shell32.dll", "DragQueryFileA");
+    auto finish = SystemFunction<decltype(&DragFinish)>("shell32.dll", "DragFinish");
+    UINT count = query ? query(drop, 0xFFFFFFFF, nullptr, 0) : 0;
+    bool have = count > 0 && query(drop, 0, name, sizeof name) > 0;
+    if (finish) finish(drop);
     if (!have) return;
     std::string path = name;
     if (HasProjectExtension(path))

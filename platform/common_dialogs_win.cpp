@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/common_dialogs.h"
+#include "platform/system_library.h"
 #include "platform/handles.h"
 #include "platform/text_input_layout.h"
 
@@ -50,6 +51,18 @@ static_assert(std::is_trivially_copyable_v<LogFontRecord> && sizeof(LOGFONTA) ==
 
 namespace {
 
+// The dialog library is loaded when a dialog is first shown, not at start-up.
+template <typename F> F Dialog(const char* name) { return SystemFunction<F>("comdlg32.dll", name); }
+DWORD DialogError() {
+    auto f = Dialog<decltype(&CommDlgExtendedError)>("CommDlgExtendedError");
+    return f ? f() : 0;
+}
+// Every dialog function takes its record and returns BOOL.
+template <typename Record> BOOL CallDialog(const char* name, Record* record) {
+    auto f = Dialog<BOOL(WINAPI*)(Record*)>(name);
+    return f ? f(record) : FALSE;
+}
+
 HWND Owner(void* owner) { return static_cast<HWND>(owner); }
 const char* OrNull(const std::string& s) { return s.empty() ? nullptr : s.c_str(); }
 
@@ -84,8 +97,8 @@ FileDialogResult RunFileDialog(const FileDialogRequest& request, bool save) {
     ofn.lpstrTitle = OrNull(request.title);
     ofn.lpstrDefExt = OrNull(request.defaultExtension);
     ofn.Flags = request.flags | OFN_EXPLORER;
-    if (!(save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn))) {
-        result.error = CommDlgExtendedError();
+    if (!(CallDialog(save ? "GetSaveFileNameA" : "GetOpenFileNameA", &ofn))) {
+        result.error = DialogError();
         return result;
     }
     result.accepted = true;
@@ -307,8 +320,8 @@ FontDialogResult SystemFontDialog(const FontDialogRequest& request) {
     cf.lpLogFont = &lf;
     cf.Flags = request.flags | CF_INITTOLOGFONTSTRUCT;
     cf.rgbColors = request.colour;
-    if (!ChooseFontA(&cf)) {
-        result.error = CommDlgExtendedError();
+    if (!CallDialog("ChooseFontA", &cf)) {
+        result.error = DialogError();
         return result;
     }
     result.accepted = true;
@@ -328,8 +341,8 @@ ColourDialogResult SystemColourDialog(const ColourDialogRequest& request) {
     cc.rgbResult = request.colour;
     cc.lpCustColors = custom;
     cc.Flags = request.flags | CC_RGBINIT;
-    result.accepted = ChooseColorA(&cc) != FALSE;
-    if (!result.accepted) result.error = CommDlgExtendedError();
+    result.accepted = CallDialog("ChooseColorA", &cc) != FALSE;
+    if (!result.accepted) result.error = DialogError();
     result.colour = result.accepted ? cc.rgbResult : 0;
     std::copy(std::begin(custom), std::end(custom), result.custom.begin());
     return result;
@@ -345,11 +358,11 @@ PageSetupResult SystemPageSetupDialog(const PageSetupRequest& request) {
                     request.margins.bottom};
     psd.rtMinMargin = {request.minMargins.left, request.minMargins.top, request.minMargins.right,
                        request.minMargins.bottom};
-    const BOOL ok = PageSetupDlgA(&psd);
+    const BOOL ok = CallDialog("PageSetupDlgA", &psd);
     // The printer the dialog chose is not kept: the print dialog asks again.
     GlobalMemory devMode(psd.hDevMode), devNames(psd.hDevNames);
     if (!ok) {
-        result.error = CommDlgExtendedError();
+        result.error = DialogError();
         return result;
     }
     result.accepted = true;
@@ -370,11 +383,11 @@ PrintDialogResult SystemPrintDialog(const PrintDialogRequest& request) {
     pd.nMinPage = static_cast<WORD>(request.minPage);
     pd.nMaxPage = static_cast<WORD>(request.maxPage);
     pd.nCopies = static_cast<WORD>(request.copies);
-    const BOOL ok = PrintDlgA(&pd);
+    const BOOL ok = CallDialog("PrintDlgA", &pd);
     GlobalMemory devMode(pd.hDevMode), devNames(pd.hDevNames);
     MemoryDc dc(pd.hDC);
     if (!ok || !dc) {
-        result.error = ok ? PDERR_CREATEICFAILURE : CommDlgExtendedError();
+        result.error = ok ? PDERR_CREATEICFAILURE : DialogError();
         return result;
     }
     result.accepted = true;

@@ -1,11 +1,11 @@
 #include "platform/image_loader.h"
 
 #include <objidl.h>
-#include <shlwapi.h>
 #include <wincodec.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace tesk {
@@ -26,9 +26,18 @@ LoadedImage LoadImageResource(void* module, const char* name) {
     const void* bytes = block ? LockResource(block) : nullptr;
     if (!bytes || size == 0) return image;
 
-    // The stream holds its own copy of the bytes.
-    ComPtr<IStream> stream(SHCreateMemStream(static_cast<const BYTE*>(bytes), size));
-    if (!stream) return image;
+    // The stream holds its own copy of the bytes (a movable block it frees itself).
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!copy) return image;
+    if (void* to = GlobalLock(copy)) {
+        std::memcpy(to, bytes, size);
+        GlobalUnlock(copy);
+    }
+    ComPtr<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(copy, TRUE, stream.put()))) {
+        GlobalFree(copy);
+        return image;
+    }
     ComPtr<IWICImagingFactory> factory;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_PPV_ARGS(factory.put()))))
