@@ -28,6 +28,12 @@ void ToggleBar(HWND main, uint32_t flag, unsigned command, int childId) {
 }
 
 Document* CurrentDocument() { return Documents().current; }
+
+// The job commands need a current document (a sent command bypasses the greying); a free
+// document has no job, and its mode then builds the single file.
+void LaunchForCurrentJob(LaunchMode mode) {
+    if (Document* doc = CurrentDocument()) LaunchAction({.mode = mode, .job = doc->job});
+}
 } // namespace
 
 void CommandExit(HWND main) { SendMessageA(main, WM_CLOSE, 0, 0); }
@@ -57,15 +63,7 @@ void CommandConsolidateHeader(HWND) {
     if (ProjectIsOpen()) ConsolidateWindowsHeader();
 }
 
-// The job commands need a current document (a sent command bypasses the greying).
-void CommandBuildActiveJob(HWND) {
-    Document* doc = CurrentDocument();
-    if (!doc) return;
-    if (doc->job)
-        LaunchAction({.mode = LaunchMode::BuildJob, .job = doc->job});
-    else
-        LaunchAction({.mode = LaunchMode::BuildJob});
-}
+void CommandBuildActiveJob(HWND) { LaunchForCurrentJob(LaunchMode::BuildJob); }
 
 void CommandBuildProject(HWND) {
     if (ProjectIsOpen() || CurrentDocument()) LaunchAction({.mode = LaunchMode::BuildProject});
@@ -80,13 +78,6 @@ void CommandRebuildActiveFile(HWND) {
         LaunchAction({.mode = LaunchMode::RebuildFile, .file = doc});
 }
 
-void CommandRebuildActiveJob(HWND) {
-    Document* doc = CurrentDocument();
-    if (!doc) return;
-    if (doc->job)
-        LaunchAction({.mode = LaunchMode::RebuildJob, .job = doc->job});
-    else
-        LaunchAction({.mode = LaunchMode::RebuildJob});
-}
+void CommandRebuildActiveJob(HWND) { LaunchForCurrentJob(LaunchMode::RebuildJob); }
 
 } // namespace tesk

@@ -262,6 +262,22 @@ TEST(MainWindow, LiveCommandsDoWhatTheySay) {
     d.Command(IDM_BUILD_PROJECT);
     EXPECT_NE(OutputText().find("Build: demo"), std::string::npos) << OutputText();
     d.Boxes().Clear(); // the tool chain is not installed here: its missing compiler was reported
+    // The job and file commands act on the current document's job (sent, they bypass greying).
+    Document* demo = nullptr;
+    for (auto& doc : Documents().items)
+        if (doc->displayName == "demo.hla") demo = doc.get();
+    ASSERT_TRUE(demo && demo->job);
+    for (unsigned id : {IDM_BUILD_JOB, IDM_REBUILD_JOB, IDM_REBUILD_FILE}) {
+        Documents().current = nullptr;
+        SetWindowTextA(OutputView(), "");
+        d.Command(id);
+        EXPECT_EQ(OutputText(), "") << id << ": nothing without a current document";
+        Documents().current = demo;
+        d.Command(id);
+        EXPECT_NE(OutputText().find("-demo.hla"), std::string::npos) << id << ": " << OutputText();
+    }
+    Documents().current = nullptr;
+    d.Boxes().Clear();
 
     // What has no action, an unknown id and a control notification do nothing.
     std::string was = OutputText();
