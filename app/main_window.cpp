@@ -247,6 +247,8 @@ void MainFrame::OnSize(WPARAM, LPARAM lParam) {
     bool realResize = lParam != 0;
     RECT client{};
     GetClientRect(hwnd, &client);
+    // Too small to lay out: every child, the bars too, stays where it was.
+    if (client.right < kLeastClientSize || client.bottom < kLeastClientSize) return;
     SettingsRecord& record = AppSettings().record;
 
     WorkAreaInput in;

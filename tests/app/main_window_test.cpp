@@ -94,6 +94,12 @@ void CollectMenuIds(HMENU menu, std::vector<unsigned>& ids) {
     }
 }
 
+RECT ScreenRect(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r;
+}
+
 std::string DemoProject(const MainWindowDriver& d) { return d.Home().File("Projects\\demo\\demo.hpr"); }
 
 TEST(CommandTable, AgreesWithTheMenuAndTheAccelerators) {
@@ -348,6 +354,25 @@ TEST(MainWindow, KeysGoThroughTheAcceleratorsAndTheDialogs) {
     DestroyWindow(dialog);
 }
 
+TEST(MainWindow, AWindowTooSmallToLayOutLeavesItsChildren) {
+    MainWindowDriver d;
+    ASSERT_TRUE(d.Started());
+    HWND tabs = d.Child(IDC_DOCUMENT_TABS);
+    RECT before = ScreenRect(tabs), statusBefore = ScreenRect(d.Child(IDC_STATUSBAR));
+    RECT window = ScreenRect(d.Window());
+    // Keep the window where it is, only make the client area shrink below 15 pixels high.
+    RECT client{};
+    GetClientRect(d.Window(), &client);
+    int frame = (window.bottom - window.top) - client.bottom;
+    MoveWindow(d.Window(), window.left, window.top, window.right - window.left, frame + 10, TRUE);
+    d.Pump();
+    GetClientRect(d.Window(), &client);
+    ASSERT_LT(client.bottom, 15);
+    RECT after = ScreenRect(tabs), statusAfter = ScreenRect(d.Child(IDC_STATUSBAR));
+    EXPECT_TRUE(EqualRect(&before, &after));
+    EXPECT_TRUE(EqualRect(&statusBefore, &statusAfter)) << "the status bar sized itself";
+}
+
 TEST(MainWindow, StatusMessages) {
     MainWindowDriver d;
     ASSERT_TRUE(d.Started());
@@ -377,12 +402,6 @@ std::string PosIni(const WindowPlacementBlock& main) {
     ini.WriteInt(kSettingsSection, "iniversion", 5);
     ini.WriteBinary(kSettingsSection, "pos", &record, sizeof record);
     return ini.Text();
-}
-
-RECT ScreenRect(HWND w) {
-    RECT r{};
-    GetWindowRect(w, &r);
-    return r;
 }
 
 TEST(MainWindow, PlacementAtStartAndClose) {
