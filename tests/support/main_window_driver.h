@@ -45,8 +45,9 @@ public:
     // WM_COMMAND as from the menu; returns when the command has run.
     void Command(unsigned id, unsigned code = 0);
     // A key press through the program's own message filter, with the modifiers held
-    // (MOD_CONTROL, MOD_SHIFT, MOD_ALT) as the keyboard state says; to the focus window.
-    void Key(unsigned vk, unsigned modifiers = 0);
+    // (MOD_CONTROL, MOD_SHIFT, MOD_ALT) as the keyboard state says; addressed to target, or to
+    // the focus window (the main window when there is none).
+    void Key(unsigned vk, unsigned modifiers = 0, HWND target = nullptr);
     void Pump();
 
     MenuItemState MenuItem(unsigned id) const;

@@ -132,11 +132,13 @@ void MainWindowDriver::Command(unsigned id, unsigned code) {
     Pump();
 }
 
-void MainWindowDriver::Key(unsigned vk, unsigned modifiers) {
+void MainWindowDriver::Key(unsigned vk, unsigned modifiers, HWND target) {
     HWND w = Window();
     if (!w) return;
     SetModifiers(modifiers);
-    HWND target = GetFocus();
+    // Another test program on the same display may hold the activation, and with it the
+    // focus: tests that need a particular window name it.
+    if (!target) target = GetFocus();
     if (!target) target = w;
     bool alt = (modifiers & MOD_ALT) != 0;
     MSG down{target, static_cast<UINT>(alt ? WM_SYSKEYDOWN : WM_KEYDOWN), vk,
