@@ -2,18 +2,32 @@
 
 #include <string>
 
+#include "app/main_window.h"
 #include "build/launch.h"
 #include "platform/append.h"
 
 namespace tesk {
 
 namespace {
+HWND gParent = nullptr;
 HWND gView = nullptr;
+
+// The view is made when the first text or action needs it: until then the editor area has
+// the whole room, and start-up does not pay for an editor control nobody looks at yet.
+HWND View() {
+    if (gView || !gParent) return gView;
+    // Plain text: no keyword or comment colouring of tool output.
+    constexpr DWORD kPlainText = 0x24;
+    gView = CreateWindowExA(WS_EX_CLIENTEDGE, "RAEDIT", "", WS_CHILD | WS_VISIBLE | kPlainText, 0,
+                            0, 0, 0, gParent, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (gView) RequestLayout();
+    return gView;
+}
 
 // Text goes in at the end, as written (the callers supply their own line ends), and is not
 // undoable: output is a record, not an edit.
 void InsertAtEnd(std::string_view text) {
-    if (!gView || text.empty()) return;
+    if (text.empty() || !View()) return;
     std::string copy(text);
     SendMessageA(gView, EM_SETSEL, static_cast<WPARAM>(-1), -1);
     SendMessageA(gView, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(copy.c_str()));
@@ -21,23 +35,20 @@ void InsertAtEnd(std::string_view text) {
 }
 
 void Clear() {
-    if (gView) SendMessageA(gView, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    if (View()) SendMessageA(gView, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
 }
 } // namespace
 
-bool CreateOutputView(HWND parent) {
-    // Plain text: no keyword or comment colouring of tool output.
-    constexpr DWORD kPlainText = 0x24;
-    gView = CreateWindowExA(WS_EX_CLIENTEDGE, "RAEDIT", "", WS_CHILD | WS_VISIBLE | kPlainText, 0,
-                            0, 0, 0, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (!gView) return false;
+void CreateOutputView(HWND parent) {
+    gParent = parent;
     SetAppendSink(InsertAtEnd);
     SetCaptureSink(InsertAtEnd);
     LaunchHooks& hooks = InstalledLaunchHooks();
     hooks.clearOutput = Clear;
-    hooks.focusOutput = [] { SetFocus(gView); };
+    hooks.focusOutput = [] {
+        if (View()) SetFocus(gView);
+    };
     hooks.setWaitCursor = [](bool wait) { SetCursor(LoadCursorA(nullptr, wait ? IDC_WAIT : IDC_ARROW)); };
-    return true;
 }
 
 void DestroyOutputView() {
@@ -48,6 +59,7 @@ void DestroyOutputView() {
     hooks.focusOutput = nullptr;
     hooks.setWaitCursor = nullptr;
     gView = nullptr; // the window goes with its parent
+    gParent = nullptr;
 }
 
 HWND OutputView() { return gView; }

@@ -5,9 +5,10 @@
 
 namespace tesk {
 
-// Creates the view as a child of parent and installs it as the Append and capture sinks.
-bool CreateOutputView(HWND parent);
+// Installs the view as the Append and capture sinks; the view itself, a child of parent, is
+// made with the first text, clear or focus request.
+void CreateOutputView(HWND parent);
 void DestroyOutputView();
-HWND OutputView();
+HWND OutputView(); // none before it was first needed
 
 } // namespace tesk

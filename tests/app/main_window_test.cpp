@@ -172,6 +172,7 @@ TEST(MainWindow, StartsWithItsMenusToolbarAndStatus) {
     EXPECT_FALSE(d.MenuItem(IDM_PROJECT_CONSOLIDATE).enabled);
     EXPECT_EQ(d.StatusText(kStatusProject), "No Project");
     EXPECT_EQ(d.ToolbarButtonCount(), 38);
+    EXPECT_EQ(OutputView(), nullptr) << "the output view comes with the first text";
     EXPECT_TRUE(d.MenuItem(IDM_FILE_NEW).hasBitmap);
     EXPECT_TRUE(d.MenuItem(IDM_HELP_ABOUT).hasBitmap);
     EXPECT_FALSE(d.MenuItem(IDM_FILE_EXIT).hasBitmap);
