@@ -12,12 +12,6 @@
 namespace tesk {
 
 namespace {
-bool IsHexWindow(HWND h) {
-    char cls[32] = {};
-    GetClassNameA(h, cls, sizeof cls);
-    return lstrcmpiA(cls, kHexEditorClass) == 0;
-}
-
 void ReadCodeEditor(HWND e, CommandContext& c) {
     c.canUndo = SendMessageA(e, EM_CANUNDO, 0, 0) != 0;
     c.canRedo = SendMessageA(e, EM_CANREDO, 0, 0) != 0;
@@ -99,7 +93,7 @@ CommandContext CurrentCommandContext() {
     HWND editor = doc ? static_cast<HWND>(doc->editor) : nullptr;
     c.document = editor != nullptr && IsWindow(editor);
     if (c.document) {
-        if (IsHexWindow(editor))
+        if (IsHexEditorWindow(editor))
             ReadHexEditor(editor, c);
         else
             ReadCodeEditor(editor, c);

@@ -101,12 +101,6 @@ HWND CurrentEditor() {
     return e && IsWindow(e) ? e : nullptr;
 }
 
-bool IsHexEditor(HWND h) {
-    char cls[32] = {};
-    GetClassNameA(h, cls, sizeof cls);
-    return lstrcmpiA(cls, kHexEditorClass) == 0;
-}
-
 void SetStatusText(HWND status, int part, const char* text) {
     if (status) SendMessageA(status, SB_SETTEXTA, part, reinterpret_cast<LPARAM>(text));
 }
@@ -393,7 +387,7 @@ void MainFrame::OnOverwriteStatus() {
         SetStatusText(status, kStatusInsert, "");
         return;
     }
-    bool over = IsHexEditor(editor) ? HexIsOverwrite(editor) : EditorIsOverwrite(editor);
+    bool over = IsHexEditorWindow(editor) ? HexIsOverwrite(editor) : EditorIsOverwrite(editor);
     SetStatusText(status, kStatusInsert, over ? "OVR" : "INS");
 }
 

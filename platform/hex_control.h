@@ -220,5 +220,11 @@ inline void HexRepaint(HWND hex) {
 inline bool HexIsOverwrite(HWND hex) {
     return SendMessageA(hex, kHexMsgGetOverwrite, 0, 0) != 0;
 }
+// True for a hex editor window (a document's editor is either one or a code editor).
+inline bool IsHexEditorWindow(HWND h) {
+    char cls[32] = {};
+    GetClassNameA(h, cls, sizeof cls);
+    return lstrcmpiA(cls, kHexEditorClass) == 0;
+}
 
 } // namespace tesk
