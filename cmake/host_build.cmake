@@ -89,6 +89,7 @@ set(TESK_FUZZ_SCALE 1 CACHE STRING "Multiplies the number of generated inputs of
 set(fuzz_runs_editor_core_fuzz 60000)
 set(fuzz_runs_hex_document_fuzz 400000)
 set(fuzz_runs_ini_store_fuzz 50000)
+set(fuzz_runs_link_options_fuzz 150000)
 set(fuzz_runs_project_file_fuzz 10000)
 set(fuzz_runs_scanner_fuzz 800000)
 set(fuzz_runs_text_buffer_fuzz 500000)
