@@ -31,6 +31,9 @@
 //                         fasm      its second argument
 //                         porc      the name after "-Fo"
 //                         polink, polib  each "-out:NAME" line of the "@" response files
+//                         trell     with NAME=VALUE arguments (filename=...): what its script
+//                                   makes, through the IDE's own template interpreter; a
+//                                   script that fails prints why and exits 1
 //
 // Log: per run a record "[run]" followed by key=value lines, values escaped as above:
 //   tool=NAME  exe=THE PROGRAM FILE THAT RAN  cmdline=GetCommandLineA()  cwd=DIRECTORY
@@ -44,10 +47,12 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "project/template_script.h"
 #include "tests/support/standin_script.h"
 
 namespace {
@@ -329,6 +334,30 @@ std::vector<std::string> AutoTargets(const std::string& tool, const std::vector<
     return targets;
 }
 
+// The project a template script makes, in the working directory.
+DWORD MakeFromTemplate(const std::vector<std::string>& args,
+                       const std::vector<std::pair<std::string, std::string>>& files) {
+    std::map<std::string, std::string> defines;
+    for (size_t i = 1; i < args.size(); ++i) {
+        size_t eq = args[i].find('=');
+        if (eq != std::string::npos && eq > 0) defines[args[i].substr(0, eq)] = args[i].substr(eq + 1);
+    }
+    if (defines.empty()) return 0;
+    if (files.empty()) {
+        WriteAll(STD_ERROR_HANDLE, "trell: no readable script\r\n");
+        return 1;
+    }
+    const std::string& script = files.front().second;
+    if (auto why = tesk::PreflightTemplate(script, defines["filename"])) {
+        WriteAll(STD_ERROR_HANDLE, "trell: refused: " + *why + "\r\n");
+        return 1;
+    }
+    std::string failed = tesk::ApplyTemplatePlan(tesk::PlanTemplate(script, defines), CurrentFolder());
+    if (failed.empty()) return 0;
+    WriteAll(STD_ERROR_HANDLE, "trell: " + failed + "\r\n");
+    return 1;
+}
+
 } // namespace
 
 int main() {
@@ -362,6 +391,7 @@ int main() {
             if (code == 0) code = 98;
         }
     }
+    if (code == 0 && rule.autoTargets && tool == "trell") code = MakeFromTemplate(args, files);
     if (code == 0 && rule.autoTargets)
         for (const std::string& target : AutoTargets(tool, args, files))
             if (!CreateTarget(tool, target)) code = 1;
