@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "build/process_runner.h"
+#include "build/run.h"
 #include "build/tool_commands.h"
+#include "build/tool_search.h"
 #include "platform/append.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
@@ -17,6 +19,7 @@ namespace tesk {
 
 namespace {
 LaunchHooks gHooks;
+int gActionDepth = 0;
 // The working directory the running action started in; single-file builds go back to it.
 std::optional<std::string> gFrameDirectory;
 
@@ -102,7 +105,10 @@ uint32_t CarryOut(const LaunchRequest& request) {
         else BuildSingleFile();
         return 0;
     }
-    case LaunchMode::Run: Call(gHooks.run, request); return 0;
+    case LaunchMode::Run:
+        if (gHooks.run) gHooks.run(request);
+        else RunProgram(request);
+        return 0;
     case LaunchMode::RunCommand: RunCommand(request); return 0;
     case LaunchMode::RunCommandAndWait: RunCommandAndWait(request); return 0;
     }
@@ -113,8 +119,25 @@ uint32_t CarryOut(const LaunchRequest& request) {
 LaunchHooks& InstalledLaunchHooks() { return gHooks; }
 void ResetLaunchHooks() { gHooks = LaunchHooks{}; }
 
+bool ActionRunning() { return gActionDepth > 0; }
+
 uint32_t LaunchAction(const LaunchRequest& request) {
     const bool windows = !Process().ConsoleMode();
+    const bool outermost = gActionDepth++ == 0;
+    // The count comes down on every way out, or the window would stay busy for good.
+    struct Leave {
+        bool windows;
+        ~Leave() {
+            if (--gActionDepth == 0 && windows) Call(gHooks.busyChanged, false);
+        }
+    } leave{windows};
+    if (outermost) {
+        ClearStopRequest();
+        if (windows) {
+            Call(gHooks.cancelOutputTimedClose);
+            Call(gHooks.busyChanged, true);
+        }
+    }
     if (windows) {
         Call(gHooks.focusOutput);
         if (request.clear == ClearOutput::Yes) Call(gHooks.clearOutput);
@@ -150,14 +173,22 @@ void InstallLaunchActionForProject() {
     InstalledProjectHooks().launchAction = [](const LaunchRequest& request) -> unsigned {
         return LaunchAction(request);
     };
+    // New projects run Trell only when it is there; the build's own search decides.
+    InstalledProjectHooks().findProgram = [](const std::string& program) {
+        return FindProgram(program, JoinPath(Process().home, "bin"), GetEnvironmentValue("PATH"),
+                           CurrentDirectory())
+            .has_value();
+    };
 }
 
 uint32_t BuildAll(BuildAction action) {
     ResetRunCounters();
     ResetStepFailures();
     const IniStore& file = CurrentProject().file;
-    for (const std::string& name : ReadListLines(file, kHprJobs))
+    for (const std::string& name : ReadListLines(file, kHprJobs)) {
+        if (StopRequested()) break; // the user's stop ends the build; the summary still follows
         if (const Job* job = FindJob(name)) BuildJob(action, *job);
+    }
     // A step that could not start its tool failed as surely as one whose tool did.
     uint32_t errors = ErrorCount() + StepFailures();
     Append(BuildSummary(LaunchCount(), errors));

@@ -30,13 +30,18 @@ struct LaunchHooks {
     std::function<void()> saveModified;           // modified documents and the notes
     std::function<void()> focusMainWindow;
     std::function<void()> refreshChangedMarkers;  // the Project panel's changed-file markers
-    // Run modes. Mode 5 and 6 fall back to the runner when left empty.
+    std::function<void()> cancelOutputTimedClose; // a pending timed close of the Output
+    std::function<void(bool busy)> busyChanged;   // the outermost action starts or ends
+    // Run modes. Mode 4 falls back to RunProgram, 5 and 6 to the runner when left empty.
     std::function<void(const LaunchRequest&)> run;                  // mode 4
     std::function<void(const std::string& line, bool captured)> runCommand; // mode 5
     std::function<void(const std::string& line)> runCommandAndWait;         // mode 6
 };
 
 LaunchHooks& InstalledLaunchHooks();
+
+// True from the start of an action to its end: the window then takes no second one.
+bool ActionRunning();
 void ResetLaunchHooks(); // tests
 
 // How long the Output window stays up after an action that had to show it.

@@ -16,6 +16,9 @@ namespace {
 uint32_t gLaunchCount = 0;
 uint32_t gErrorCount = 0;
 unsigned long gWaitLimit = kRunWaitLimitMs;
+std::function<void()> gPump;
+std::function<void(const std::string&)> gCaptureStart;
+bool gStopRequested = false;
 
 std::string WithoutTrailingBreaks(std::string text) {
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
@@ -30,12 +33,43 @@ ChildRequest Request(const std::string& commandLine) {
     ChildRequest request;
     request.commandLine = commandLine;
     request.waitMs = gWaitLimit;
+    if (gPump && !Process().ConsoleMode())
+        request.pump = [] {
+            gPump();
+            return !gStopRequested;
+        };
     return request;
 }
 
 ChildResult Run(const ChildRequest& request) {
     if (Process().ConsoleMode()) return RunChildOnOwnHandles(request);
+    if (gCaptureStart) gCaptureStart(CurrentDirectory());
     return RunCapturedChild(request, AppendCaptured);
+}
+
+bool HasFolderPart(const std::string& program) {
+    return program.find_first_of("\\/:") != std::string::npos;
+}
+
+// The user's program: from the current directory when it is there, as a tool otherwise.
+ChildResult RunUserProgram(const std::string& commandLine) {
+    std::string program = ProgramOf(commandLine);
+    ChildRequest request = Request(commandLine);
+    if (!program.empty() && !HasFolderPart(program)) {
+        for (const std::string& candidate : {program, program + ".exe"}) {
+            std::string here = JoinPath(CurrentDirectory(), candidate);
+            if (FileExists(here)) {
+                request.application = here;
+                break;
+            }
+        }
+    }
+    if (program.empty()) {
+        ChildResult missing;
+        missing.code = kFileNotFound;
+        return missing;
+    }
+    return Run(request);
 }
 
 // The tool is found here rather than by the system, which would try the project's folder
@@ -62,16 +96,12 @@ void ReportNotStarted(const std::string& commandLine, uint32_t error) {
     else
         SystemErrorBox(error);
 }
-} // namespace
 
-uint32_t RunCaptured(const std::string& commandLine) {
-    ++gLaunchCount;
-    if (!Process().ConsoleMode() && (AppSettings().working.optionFlags & kOptVerboseOutput))
-        Append("=> " + commandLine + "\r\n");
-    ChildResult r = RunTool(commandLine);
+uint32_t Report(const std::string& commandLine, const ChildResult& r) {
     if (!r.started) ReportNotStarted(commandLine, r.code);
     // The next line starts on a line of its own, whatever the tool left.
     if (r.endsMidLine) AppendCaptured("\r\n");
+    if (r.stopped) Append("Stopped by the user\r\n");
     uint32_t result = r.code;
     if (result != 0) {
         ++gErrorCount;
@@ -80,15 +110,40 @@ uint32_t RunCaptured(const std::string& commandLine) {
     return result;
 }
 
+} // namespace
+
+uint32_t RunCaptured(const std::string& commandLine) {
+    // After a stop nothing more is started in the same action.
+    if (gStopRequested) return kCancelled;
+    ++gLaunchCount;
+    if (!Process().ConsoleMode() && (AppSettings().working.optionFlags & kOptVerboseOutput))
+        Append("=> " + commandLine + "\r\n");
+    return Report(commandLine, RunTool(commandLine));
+}
+
+uint32_t RunCapturedProgram(const std::string& commandLine) {
+    if (gStopRequested) return kCancelled;
+    ++gLaunchCount;
+    if (!Process().ConsoleMode() && (AppSettings().working.optionFlags & kOptVerboseOutput))
+        Append("=> " + commandLine + "\r\n");
+    return Report(commandLine, RunUserProgram(commandLine));
+}
+
 void RunDetached(bool wait, const std::string& commandLine) {
     Append("\r\nRunning... " + commandLine + "\r\n\r\n");
-    ChildResult r = StartDetachedChild(Request(commandLine), wait);
+    // No program named (an empty "output", an unset COMSPEC): the system would take the next
+    // word for one.
+    bool named = !commandLine.empty() && commandLine[0] != ' ' && commandLine[0] != '\t';
+    ChildResult r;
+    r.code = kFileNotFound;
+    if (named) r = StartDetachedChild(Request(commandLine), wait);
     if (!r.started) {
         SystemErrorBox(r.code);
         Append("Could not execute file\r\n\r\n");
         return;
     }
     Append("Process Created\r\n\r\n");
+    if (r.stopped) Append("Stopped waiting for return\r\n");
 }
 
 uint32_t LaunchCount() { return gLaunchCount; }
@@ -96,6 +151,14 @@ uint32_t ErrorCount() { return gErrorCount; }
 void ResetRunCounters() {
     gLaunchCount = 0;
     gErrorCount = 0;
+}
+
+void SetRunMessagePump(std::function<void()> pump) { gPump = std::move(pump); }
+void RequestStop() { gStopRequested = true; }
+bool StopRequested() { return gStopRequested; }
+void ClearStopRequest() { gStopRequested = false; }
+void SetCaptureStartHook(std::function<void(const std::string&)> hook) {
+    gCaptureStart = std::move(hook);
 }
 
 void SetRunWaitLimitForTests(unsigned long ms) { gWaitLimit = ms == 0 ? kRunWaitLimitMs : ms; }

@@ -3,6 +3,7 @@
 // standard error into the Output window through a pipe) or detached (its own console or
 // window). One child at a time, on the main thread.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/process.h"
@@ -22,6 +23,10 @@ inline constexpr unsigned long kRunWaitLimitMs = 65535;
 // into this process's own standard output and error.
 uint32_t RunCaptured(const std::string& commandLine);
 
+// A program of the user's, run captured: a program named without a folder is the one in the
+// current directory (the project's folder) when it is there, else the system looks for it.
+uint32_t RunCapturedProgram(const std::string& commandLine);
+
 // Starts commandLine with its own console or window and announces it; with wait, returns when
 // the child ends or at the wait limit (the child is left running). Counts nothing.
 void RunDetached(bool wait, const std::string& commandLine);
@@ -31,6 +36,21 @@ void RunDetached(bool wait, const std::string& commandLine);
 uint32_t LaunchCount();
 uint32_t ErrorCount();
 void ResetRunCounters();
+
+// While a run waits, window messages go through pump (the main window's loop for busy
+// times); empty: none are handled until the child has ended.
+void SetRunMessagePump(std::function<void()> pump);
+
+// The user's Stop: the captured child and all it started end (its text so far kept, then
+// "Stopped by the user" and "Return :1223", counted as an error), and no further captured
+// run starts until the next action clears the request. A waiting mode-6 run only stops
+// waiting.
+void RequestStop();
+bool StopRequested();
+void ClearStopRequest();
+
+// Told the working directory of each captured run before its child starts.
+void SetCaptureStartHook(std::function<void(const std::string& directory)> hook);
 
 // Tests shorten the wait limit; 0 puts kRunWaitLimitMs back.
 void SetRunWaitLimitForTests(unsigned long ms);

@@ -25,7 +25,15 @@ struct ChildRequest {
     std::string commandLine;
     // A child still running after this long is ended.
     unsigned long waitMs = 0;
+    // Called whenever window messages arrive while the call waits; false asks it to stop. A
+    // captured child is then ended with everything it started, what it wrote so far still
+    // handed on; a detached one is left running and only the wait ends. Empty: no messages
+    // are handled meanwhile.
+    std::function<bool()> pump;
 };
+
+// The result of a child that was stopped on request (ERROR_CANCELLED).
+inline constexpr uint32_t kCancelled = 1223;
 
 struct ChildResult {
     bool started = false;
@@ -36,6 +44,8 @@ struct ChildResult {
     // into its last line. Known for a captured child; for one on this process's own handles
     // when they lead to a console or a disk file (a pipe or a device cannot be read back).
     bool endsMidLine = false;
+    // Ended (or, detached, no longer waited for) because pump asked to stop; code kCancelled.
+    bool stopped = false;
 };
 
 // Standard output and standard error both into one pipe, drained while the child runs (output

@@ -24,6 +24,21 @@ DWORD Remaining(ULONGLONG deadline) {
     return now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
 }
 
+// Waits for one of handles until deadline, handing window messages to pump as they come.
+// Returns the index of the handle that was signalled, count at the deadline (or a failed
+// wait), and count + 1 when pump asked to stop.
+DWORD WaitPumping(const HANDLE* handles, DWORD count, ULONGLONG deadline,
+                  const std::function<bool()>& pump) {
+    for (;;) {
+        DWORD w = pump ? MsgWaitForMultipleObjectsEx(count, handles, Remaining(deadline), QS_ALLINPUT,
+                                                     MWMO_INPUTAVAILABLE)
+                       : WaitForMultipleObjects(count, handles, FALSE, Remaining(deadline));
+        if (w < WAIT_OBJECT_0 + count) return w - WAIT_OBJECT_0;
+        if (!pump || w != WAIT_OBJECT_0 + count) return count;
+        if (!pump()) return count + 1;
+    }
+}
+
 // The child's exit code once it has ended by deadline; a child still running then is ended
 // and reported as still active.
 uint32_t FinishChild(HANDLE process, ULONGLONG deadline) {
@@ -77,13 +92,28 @@ bool EndsMidLine(HANDLE out) {
 
 // 0, or the system error code of a child that could not be started. CreateProcess may write
 // into the command line; the application is the program file or none.
-DWORD Start(const ChildRequest& request, STARTUPINFOA& startup, PROCESS_INFORMATION& info) {
+DWORD Start(const ChildRequest& request, STARTUPINFOA& startup, PROCESS_INFORMATION& info,
+            HANDLE job = nullptr) {
     std::string line = request.commandLine;
     const char* application = request.application.empty() ? nullptr : request.application.c_str();
-    if (CreateProcessA(application, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                       &startup, &info))
-        return 0;
-    return GetLastError();
+    // Suspended until it is in the job, so nothing it starts can escape a stop.
+    DWORD flags = job ? CREATE_SUSPENDED : 0;
+    if (!CreateProcessA(application, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+                        &startup, &info))
+        return GetLastError();
+    if (job) {
+        AssignProcessToJobObject(job, info.hProcess); // refused: a stop ends the child alone
+        ResumeThread(info.hThread);
+    }
+    return 0;
+}
+
+// Ends the child and, when the job holds them, everything it started.
+void EndChildTree(HANDLE job, HANDLE process, UINT code) {
+    BOOL inJob = FALSE;
+    if (job && IsProcessInJob(process, job, &inJob) && inJob) TerminateJobObject(job, code);
+    TerminateProcess(process, code);
+    WaitForSingleObject(process, kTerminateGraceMs);
 }
 
 // The read end of the capture pipe and the child's write end, which alone is inheritable.
@@ -119,13 +149,15 @@ void Deliver(const ChunkSink& sink, char* buffer, DWORD count, char& last) {
     }
 }
 
+enum class DrainEnd { PipeClosed, Deadline, Stopped };
+
 // Reads the pipe while the child runs, so output of any size arrives whole and the child
-// never blocks on a full pipe. Ends when every holder of the write end has closed it, or at
-// the deadline. Returns false when the deadline ended it.
-bool Drain(const ChunkSink& sink, HANDLE readEnd, HANDLE process, ULONGLONG deadline,
-           char& last) {
+// never blocks on a full pipe. Ends when every holder of the write end has closed it, at the
+// deadline, or when pump asks to stop.
+DrainEnd Drain(const ChunkSink& sink, HANDLE readEnd, HANDLE process, ULONGLONG deadline,
+               const std::function<bool()>& pump, char& last) {
     KernelHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    if (!event) return true; // nothing can be read; the wait for the child still holds
+    if (!event) return DrainEnd::PipeClosed; // nothing can be read; the wait for the child still holds
     std::vector<char> buffer(kDrainRead + 1);
     bool childEnded = false;
     for (;;) {
@@ -133,27 +165,30 @@ bool Drain(const ChunkSink& sink, HANDLE readEnd, HANDLE process, ULONGLONG dead
         ov.hEvent = event.get();
         DWORD got = 0;
         if (!ReadFile(readEnd, buffer.data(), kDrainRead, nullptr, &ov)) {
-            if (GetLastError() != ERROR_IO_PENDING) return true; // broken pipe: all writers gone
+            if (GetLastError() != ERROR_IO_PENDING) return DrainEnd::PipeClosed; // all writers gone
             for (;;) {
                 HANDLE waitFor[2] = {event.get(), process};
-                DWORD w = WaitForMultipleObjects(childEnded ? 1 : 2, waitFor, FALSE,
-                                                 Remaining(deadline));
-                if (w == WAIT_OBJECT_0) break;
-                if (w == WAIT_OBJECT_0 + 1) {
+                DWORD count = childEnded ? 1 : 2;
+                DWORD w = WaitPumping(waitFor, count, deadline, pump);
+                if (w == 0) break;
+                if (w == 1 && !childEnded) {
                     childEnded = true; // a grandchild may still hold the write end
                     continue;
                 }
-                // The deadline (or a failed wait): the read must be over before the buffer goes.
+                // The deadline, a stop (or a failed wait): the read must be over before the
+                // buffer goes.
                 CancelIo(readEnd);
                 if (GetOverlappedResult(readEnd, &ov, &got, TRUE) && got > 0)
                     Deliver(sink, buffer.data(), got, last);
-                return false;
+                return w == count + 1 ? DrainEnd::Stopped : DrainEnd::Deadline;
             }
         }
-        if (!GetOverlappedResult(readEnd, &ov, &got, TRUE)) return true;
+        if (!GetOverlappedResult(readEnd, &ov, &got, TRUE)) return DrainEnd::PipeClosed;
         if (got > 0) Deliver(sink, buffer.data(), got, last);
-        // A child that never stops writing must still meet the wait limit.
-        if (Remaining(deadline) == 0) return false;
+        // A child that never stops writing must still meet the wait limit, and a stop.
+        if (Remaining(deadline) == 0) return DrainEnd::Deadline;
+        if (pump && PeekMessageA(nullptr, nullptr, 0, 0, PM_NOREMOVE) && !pump())
+            return DrainEnd::Stopped;
     }
 }
 
@@ -202,7 +237,9 @@ ChildResult RunCapturedChild(const ChildRequest& request, const ChunkSink& sink)
     startup.hStdOutput = writeEnd.get();
     startup.hStdError = writeEnd.get();
     PROCESS_INFORMATION info{};
-    if (DWORD error = Start(request, startup, info)) return NotStarted(error);
+    // Only a run that can be stopped needs the job: what the child starts holds the pipe too.
+    KernelHandle job(request.pump ? CreateJobObjectA(nullptr, nullptr) : nullptr);
+    if (DWORD error = Start(request, startup, info, job.get())) return NotStarted(error);
     ULONGLONG deadline = GetTickCount64() + request.waitMs;
     KernelHandle process(info.hProcess);
     KernelHandle thread(info.hThread);
@@ -211,10 +248,28 @@ ChildResult RunCapturedChild(const ChildRequest& request, const ChunkSink& sink)
     thread.reset();
 
     char last = '\n'; // no output leaves no line open
-    if (!Drain(sink, readEnd.get(), process.get(), deadline, last)) {
+    switch (Drain(sink, readEnd.get(), process.get(), deadline, request.pump, last)) {
+    case DrainEnd::Stopped: {
+        EndChildTree(job.get(), process.get(), kCancelled);
+        DrainWhatIsLeft(sink, readEnd.get(), last);
+        ChildResult r = Finished(kCancelled, last != '\n');
+        r.stopped = true;
+        return r;
+    }
+    case DrainEnd::Deadline: {
         uint32_t code = FinishChild(process.get(), deadline);
         DrainWhatIsLeft(sink, readEnd.get(), last);
         return Finished(code, last != '\n');
+    }
+    case DrainEnd::PipeClosed: break;
+    }
+    // The pipe is closed but the child may still run: its end is waited for as the drain was.
+    HANDLE waitFor[1] = {process.get()};
+    if (WaitPumping(waitFor, 1, deadline, request.pump) == 2) {
+        EndChildTree(job.get(), process.get(), kCancelled);
+        ChildResult r = Finished(kCancelled, last != '\n');
+        r.stopped = true;
+        return r;
     }
     uint32_t code = FinishChild(process.get(), deadline);
     return Finished(code, last != '\n');
@@ -255,7 +310,14 @@ ChildResult StartDetachedChild(const ChildRequest& request, bool wait) {
     if (DWORD error = Start(request, startup, info)) return NotStarted(error);
     KernelHandle process(info.hProcess);
     KernelHandle thread(info.hThread);
-    if (wait) WaitForSingleObject(process.get(), request.waitMs);
+    if (wait) {
+        HANDLE waitFor[1] = {process.get()};
+        if (WaitPumping(waitFor, 1, GetTickCount64() + request.waitMs, request.pump) == 2) {
+            ChildResult r = Finished(kCancelled);
+            r.stopped = true;
+            return r;
+        }
+    }
     return Finished(0);
 }
 
