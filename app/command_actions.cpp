@@ -5,7 +5,7 @@
 
 #include "app/about_window.h"
 #include "app/command_states.h"
-#include "app/file_dialogs.h"
+#include "editor/file_dialogs.h"
 #include "app/main_window.h"
 #include "build/launch.h"
 #include "project/document.h"

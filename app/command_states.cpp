@@ -121,9 +121,21 @@ bool FindMenuItemById(HMENU menu, unsigned id, HMENU& owner, int& position) {
 void EnableMenuItemById(HMENU menu, unsigned id, bool enabled) {
     HMENU owner = nullptr;
     int position = 0;
-    if (menu && FindMenuItemById(menu, id, owner, position))
-        EnableMenuItem(owner, position, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
+    if (!menu || !FindMenuItemById(menu, id, owner, position)) return;
+    UINT state = GetMenuState(owner, position, MF_BYPOSITION);
+    bool now = state != static_cast<UINT>(-1) && !(state & (MF_GRAYED | MF_DISABLED));
+    if (now != enabled) EnableMenuItem(owner, position, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
 }
+
+namespace {
+// Only a button whose state changes is touched: a caret move repaints no toolbar.
+void EnableButton(HWND toolbar, unsigned id, bool enabled) {
+    LRESULT state = SendMessageA(toolbar, TB_GETSTATE, id, 0);
+    if (state == -1) return; // no such button
+    bool now = (state & TBSTATE_ENABLED) != 0;
+    if (now != enabled) SendMessageA(toolbar, TB_ENABLEBUTTON, id, MAKELONG(enabled ? TRUE : FALSE, 0));
+}
+} // namespace
 
 void UpdateCommandStates(int mode) {
     HWND main = MainWindow();
@@ -131,11 +143,15 @@ void UpdateCommandStates(int mode) {
     HMENU menu = GetMenu(main);
     HWND toolbar = GetDlgItem(main, IDC_TOOLBAR);
     CommandContext c = CurrentCommandContext();
-    for (const CommandRow& row : CommandTable()) {
-        if (!InMode(row.id, mode)) continue;
-        bool on = CommandEnabled(row, c);
-        EnableMenuItemById(menu, row.id, on);
-        if (toolbar) SendMessageA(toolbar, TB_ENABLEBUTTON, row.id, MAKELONG(on ? TRUE : FALSE, 0));
+    // The rows that follow the project come last, as the states of a document could otherwise
+    // overrule them.
+    for (bool projectRows : {false, true}) {
+        for (const CommandRow& row : CommandTable()) {
+            if (!InMode(row.id, mode) || (row.rule == EnableRule::Project) != projectRows) continue;
+            bool on = CommandEnabled(row, c);
+            EnableMenuItemById(menu, row.id, on);
+            if (toolbar) EnableButton(toolbar, row.id, on);
+        }
     }
     if (mode == 0) {
         // The submenus of the document's commands.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/command_actions.h"
+#include "app/file_commands.h"
 #include "resources/resource_ids.h"
 
 namespace tesk {
@@ -13,17 +14,17 @@ using R = EnableRule;
 // In menu order. Rows whose action is nullptr come with the features they belong to.
 constexpr CommandRow kCommands[] = {
     // File
-    {IDM_FILE_NEW, nullptr, R::Always},
-    {IDM_FILE_NEW_PROGRAM, nullptr, R::Always},
-    {IDM_FILE_NEW_ASM, nullptr, R::Always},
-    {IDM_FILE_OPEN, nullptr, R::Always},
-    {IDM_FILE_OPEN_HEX, nullptr, R::Always},
-    {IDM_FILE_INSERT, nullptr, R::Always},
-    {IDM_FILE_SAVE, nullptr, R::Always},
-    {IDM_FILE_SAVE_AS, nullptr, R::Always},
-    {IDM_FILE_SAVE_ALL, nullptr, R::Always},
-    {IDM_FILE_CLOSE, nullptr, R::Always},
-    {IDM_FILE_CLOSE_ALL, nullptr, R::Always},
+    {IDM_FILE_NEW, CommandNewFile, R::Always},
+    {IDM_FILE_NEW_PROGRAM, CommandNewProgram, R::Always},
+    {IDM_FILE_NEW_ASM, CommandNewAsmSource, R::Always},
+    {IDM_FILE_OPEN, CommandOpenFile, R::Always},
+    {IDM_FILE_OPEN_HEX, CommandOpenAsHex, R::Always},
+    {IDM_FILE_INSERT, CommandInsertFile, R::Always},
+    {IDM_FILE_SAVE, CommandSaveFile, R::Always},
+    {IDM_FILE_SAVE_AS, CommandSaveFileAs, R::Always},
+    {IDM_FILE_SAVE_ALL, CommandSaveAllFiles, R::Always},
+    {IDM_FILE_CLOSE, CommandCloseFile, R::Always},
+    {IDM_FILE_CLOSE_ALL, CommandCloseAllFiles, R::Always},
     {IDM_FILE_PAGE_SETUP, nullptr, R::Always},
     {IDM_FILE_PRINT, nullptr, R::Always},
     {IDM_FILE_EXIT, CommandExit, R::Always},
@@ -119,7 +120,7 @@ constexpr CommandRow kCommands[] = {
     {IDM_HELP_SHOW_ENVIRONMENT, CommandShowEnvironment, R::Always},
     {IDM_HELP_ABOUT, CommandAbout, R::Always},
     // Keys only
-    {IDM_NEXT_TAB, nullptr, R::Always},
+    {IDM_NEXT_TAB, CommandNextTab, R::Always},
     {IDM_COMPLETION, nullptr, R::Always},
 };
 } // namespace

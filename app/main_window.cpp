@@ -8,13 +8,14 @@
 
 #include "app/command_states.h"
 #include "app/commands.h"
-#include "app/file_dialogs.h"
+#include "editor/file_dialogs.h"
 #include "app/main_placement.h"
 #include "app/main_toolbar.h"
 #include "app/menu_images.h"
 #include "app/output_view.h"
 #include "app/work_area.h"
 #include "app/command_line.h"
+#include "editor/documents.h"
 #include "platform/editor_control.h"
 #include "platform/handles.h"
 #include "platform/hex_control.h"
@@ -76,6 +77,7 @@ private:
     void OnSize(WPARAM wParam, LPARAM lParam);
     void OnSetFocus();
     void OnMove();
+    void OnActivateApp(bool active);
     void OnContextMenu(HWND target, LPARAM lParam);
     void OnDropFiles(HDROP drop);
     void OnClose();
@@ -88,6 +90,7 @@ private:
     void CreateFonts();
     void CreateStatusBar();
     void CreateTabStrips();
+    void AttachDocuments();
     void ShowBars();
 };
 
@@ -113,6 +116,7 @@ LRESULT MainFrame::Handle(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE: OnSize(wParam, lParam); return 0;
     case WM_SETFOCUS: OnSetFocus(); return 0;
     case WM_MOVE: OnMove(); break;
+    case WM_ACTIVATEAPP: OnActivateApp(wParam != 0); break;
     case WM_CONTEXTMENU: OnContextMenu(reinterpret_cast<HWND>(wParam), lParam); return 0;
     case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_CLOSE: OnClose(); return 0;
@@ -122,6 +126,7 @@ LRESULT MainFrame::Handle(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TESK_DEBUG_STATUS: OnDebugStatus(); return 0;
     case WM_TESK_STATUS_TEXT: OnStatusText(wParam, lParam); return 0;
     case WM_TESK_OVERWRITE_STATUS: OnOverwriteStatus(); return 0;
+    case WM_TESK_CHECK_DISK: CheckCurrentDocumentOnDisk(); return 0;
     default: break;
     }
     return DefDlgProcA(h, msg, wParam, lParam);
@@ -172,6 +177,25 @@ void MainFrame::CreateTabStrips() {
     SendMessageA(panelTabs, TCM_SETCURSEL, index >= 0 && index < 4 ? index : 0, 0);
 }
 
+// The documents live in the editor area under the tab strip; their notifications come here.
+void MainFrame::AttachDocuments() {
+    SetFileDialogOwner(hwnd);
+    DocumentHost host;
+    host.main = hwnd;
+    host.tabs = documentTabs;
+    host.codeFont = codeFont.get();
+    host.italicFont = italicFont.get();
+    host.lineNumberFont = lineNumberFont.get();
+    host.relayout = RequestLayout;
+    host.updateCommandStates = UpdateCommandStates;
+    AttachDocumentHost(host);
+    gHooks.documentTabChanged = DocumentTabSelectionChanged;
+    gHooks.openDocument = [](const std::string& path) { OpenDocument(path); };
+    gHooks.caretMoved = [](NMHDR* header) {
+        UpdateCommandStates(IsHexEditorWindow(header->hwndFrom) ? 2 : 1);
+    };
+}
+
 void MainFrame::ShowBars() {
     uint32_t flags = AppSettings().record.viewFlags;
     HMENU menu = GetMenu(hwnd);
@@ -193,6 +217,7 @@ LRESULT MainFrame::OnInitDialog() {
     CreateStatusBar();
     toolbar.Create(hwnd, NormalisedToolbarSize(AppSettings().user.ToolBarSize()));
     CreateTabStrips();
+    AttachDocuments();
     // The splitters get their drag handling with the docking panels.
     menuImages.Apply(GetMenu(hwnd));
     ShowBars();
@@ -288,6 +313,11 @@ void MainFrame::OnMove() {
     if (gHooks.closeCompletion) gHooks.closeCompletion();
 }
 
+// Back from another program: the current file may have been changed there.
+void MainFrame::OnActivateApp(bool active) {
+    if (active) PostMessageA(hwnd, WM_TESK_CHECK_DISK, 0, 0);
+}
+
 void MainFrame::OnContextMenu(HWND target, LPARAM lParam) {
     POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     if (lParam == -1) {
@@ -324,6 +354,7 @@ void MainFrame::OnDropFiles(HDROP drop) {
 }
 
 void MainFrame::OnClose() {
+    RememberOpenFiles();
     if (ProjectIsOpen()) {
         if (CloseProject() == CloseResult::Cancelled) return; // the user kept the project open
     } else {
@@ -347,6 +378,12 @@ void MainFrame::OnClose() {
 }
 
 void MainFrame::OnDestroy() {
+    DestroyAllDocuments();
+    DetachDocumentHost();
+    SetFileDialogOwner(nullptr);
+    gHooks.documentTabChanged = nullptr;
+    gHooks.openDocument = nullptr;
+    gHooks.caretMoved = nullptr;
     DestroyOutputView();
     toolbar.Destroy();
     menuImages.Release();

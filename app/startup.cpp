@@ -28,6 +28,7 @@ namespace tesk {
 namespace {
 ConsoleBuildAction gConsoleBuild;
 OpenArgumentAction gOpenArgument;
+std::function<void()> gRestoreFiles;
 
 int RunConsoleBuild(const std::vector<std::string>& args) {
     AppendSink previous = SetAppendSink(AppendToConsole);
@@ -59,11 +60,14 @@ void OpenStartupArguments(const std::vector<std::string>& args) {
     }
     UserSettings& user = AppSettings().user;
     std::string last;
-    if (user.RestoreProject() == 1 && user.LastProject(last) && FileExists(last)) gOpenArgument(last);
+    if (user.RestoreProject() != 1) return;
+    if (user.LastProject(last) && FileExists(last)) gOpenArgument(last);
+    if (gRestoreFiles) gRestoreFiles();
 }
 
 void SetConsoleBuildAction(ConsoleBuildAction action) { gConsoleBuild = std::move(action); }
 void SetOpenArgumentAction(OpenArgumentAction action) { gOpenArgument = std::move(action); }
+void SetRestoreFilesAction(std::function<void()> action) { gRestoreFiles = std::move(action); }
 
 bool InitialiseProcess(const std::string& home) {
     ProcessState& p = Process();

@@ -20,6 +20,8 @@ void SetConsoleBuildAction(ConsoleBuildAction action);
 // the main window; without one, arguments are ignored.
 using OpenArgumentAction = std::function<void(const std::string& argument)>;
 void SetOpenArgumentAction(OpenArgumentAction action);
+// With "Restore Project" and no arguments: the files open at the last close (after the project).
+void SetRestoreFilesAction(std::function<void()> action);
 
 // The whole program: returns the process exit code.
 int RunTesk(const std::vector<std::string>& args);

@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/startup.h"
 #include "build/launch.h"
+#include "editor/documents.h"
 #include "navigation/scanner.h"
 #include "platform/file_system.h"
 #include "project/document.h"
@@ -18,17 +19,7 @@ namespace tesk {
 namespace {
 const Document* CurrentDocument() { return Documents().current; }
 
-// Project documents are kept relative to the project folder.
-std::string FullPathOf(const Document& doc) {
-    const std::string& p = doc.fullPath;
-    bool absolute = (p.size() > 1 && p[1] == ':') || (!p.empty() && (p[0] == '\\' || p[0] == '/'));
-    return absolute || !doc.job || !ProjectIsOpen() ? p : JoinPath(CurrentProject().folder, p);
-}
-
-
-// The build needs each program's and unit's include list for its out-of-date rule. Only the
-// list is kept on the document; the declaration tables go to the Properties panel once it
-// exists.
+// Every document's path and type, for the scanner's include look-ups.
 std::vector<ScanTarget> ScanTargets() {
     std::vector<ScanTarget> targets;
     targets.reserve(Documents().items.size());
@@ -37,12 +28,11 @@ std::vector<ScanTarget> ScanTargets() {
     return targets;
 }
 
+// The document's own tables are filled in place.
 void ScanWith(Document& doc, const std::vector<ScanTarget>& targets) {
-    DocumentDeclarations declarations;
-    ScanTarget self{doc.fullPath, doc.displayName, static_cast<int>(doc.fileType), &declarations};
+    ScanTarget self{doc.fullPath, doc.displayName, static_cast<int>(doc.fileType), &doc.declarations};
     ScanContext context{targets, (AppSettings().working.optionFlags & kOptAutoDependency) != 0};
     ScanDocument(self, context);
-    doc.dependencies = std::move(declarations.dependencies);
 }
 
 void ScanForDependencies(Document& doc) { ScanWith(doc, ScanTargets()); }
@@ -67,7 +57,7 @@ void InstallModuleHooks() {
     context.currentDocumentPath = []() -> std::optional<std::string> {
         const Document* doc = CurrentDocument();
         if (!doc) return std::nullopt;
-        return FullPathOf(*doc);
+        return DocumentDiskPath(*doc);
     };
     context.currentDocumentTitle = []() -> std::optional<std::string> {
         const Document* doc = CurrentDocument();
@@ -76,10 +66,13 @@ void InstallModuleHooks() {
     };
     SetMacroContext(std::move(context));
 
-    // Documents are opened by the editor once it exists; a project opens here.
     SetOpenArgumentAction([](const std::string& argument) {
-        if (HasProjectExtension(argument)) OpenProject(argument);
+        if (HasProjectExtension(argument))
+            OpenProject(argument);
+        else
+            OpenDocument(argument);
     });
+    SetRestoreFilesAction(ReopenLastFiles);
 }
 
 } // namespace tesk

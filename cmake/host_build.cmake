@@ -30,6 +30,8 @@ file(GLOB editor_models CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/controls/code_editor/*.cpp ${CMAKE_SOURCE_DIR}/controls/hex_editor/*.cpp)
 list(FILTER editor_models EXCLUDE REGEX "/(dll_main|editor_window|editor_paint|hex_view[a-z_]*|hex_window)\\.cpp$")
 list(APPEND TESK_HOST_SRC ${editor_models})
+# The documents' text-level rules (names, titles, backups); the rest of editor/ is window code.
+list(APPEND TESK_HOST_SRC ${CMAKE_SOURCE_DIR}/editor/document_rules.cpp)
 
 # Two builds of the same sources: one for the tests, one instrumented for the fuzzers.
 add_library(tesk_text STATIC ${TESK_HOST_SRC})
@@ -66,6 +68,7 @@ foreach(test_src ${build_tests})
     list(APPEND TESK_HOST_TEST_SRC ${test_src})
   endif()
 endforeach()
+list(APPEND TESK_HOST_TEST_SRC ${CMAKE_SOURCE_DIR}/tests/editor/document_rules_test.cpp)
 file(GLOB support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 list(FILTER support EXCLUDE REGEX "_win\\.cpp$")
 

@@ -1,6 +1,5 @@
-#include "app/file_dialogs.h"
+#include "editor/file_dialogs.h"
 
-#include "app/main_window.h"
 #include "platform/common_dialogs.h"
 #include "platform/file_system.h"
 #include "project/project.h"
@@ -12,6 +11,7 @@ namespace {
 // The last path: "LastPath" at first, then the full name of the last file chosen.
 std::string gLastPath;
 bool gChosenThisRun = false;
+void* gOwner = nullptr;
 
 std::string FolderOf(const std::string& path) {
     size_t cut = path.find_last_of("\\/");
@@ -20,7 +20,7 @@ std::string FolderOf(const std::string& path) {
 
 FileDialogRequest RequestFor(int set, const std::string& title, const std::string& defaultExtension) {
     FileDialogRequest r;
-    r.owner = MainWindow();
+    r.owner = gOwner;
     r.title = title;
     for (auto& [label, pattern] : FilterPairs(set, defaultExtension)) r.filters.push_back({label, pattern});
     r.initialFolder = FileDialogInitialFolder();
@@ -73,6 +73,8 @@ std::string FileDialogInitialFolder() {
     if (ProjectIsOpen()) return CurrentProject().folder;
     return Process().home;
 }
+
+void SetFileDialogOwner(void* window) { gOwner = window; }
 
 void SetFileDialogFolder(const std::string& path) { gLastPath = path; }
 

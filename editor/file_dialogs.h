@@ -27,6 +27,9 @@ std::vector<std::pair<std::string, std::string>> FilterPairs(int set, const std:
 // program folder.
 std::string FileDialogInitialFolder();
 
+// The window the dialogs belong to (the main window while it exists).
+void SetFileDialogOwner(void* window);
+
 // The start value of the last path ("LastPath"), and what the close stores: the folder of the
 // last file chosen this run (empty when none was).
 void SetFileDialogFolder(const std::string& path);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "navigation/scanner.h"
 #include "project/file_types.h"
 
 namespace tesk {
@@ -29,8 +30,10 @@ struct Document {
     std::string fullPath;             // relative to the project folder for a project file
     Job* job = nullptr;               // none for a free document
     uint64_t writeTime = 0;           // when last loaded or saved; 0 when unreadable
+    uint64_t seenWriteTime = 0;       // the disk time the user was last asked about
     void* treeItem = nullptr;         // the Project panel item
-    std::vector<std::string> dependencies;
+    DocumentDeclarations declarations; // the scanner's tables and include list
+    std::vector<std::string>& dependencies = declarations.dependencies;
 };
 
 struct DocumentList {

@@ -354,6 +354,17 @@ Document* AddProjectFile(std::string_view keyword, const std::string& path) {
     return doc;
 }
 
+std::string DocumentDiskPath(const Document& doc) {
+    const std::string& p = doc.fullPath;
+    bool absolute = (p.size() > 1 && p[1] == ':') || (!p.empty() && (p[0] == '\\' || p[0] == '/'));
+    return DiskPath(absolute || !doc.job || !gProject.open ? p : JoinPath(gProject.folder, p));
+}
+
+bool DocumentChangedOnDisk(const Document& doc) {
+    if (doc.fullPath.empty() || static_cast<uint32_t>(doc.fileType) <= 1) return false;
+    return FileWriteTime(DocumentDiskPath(doc)) != doc.writeTime;
+}
+
 Job* FindJob(std::string_view name) {
     for (auto& job : gProject.jobs)
         if (EqualsIgnoreCase(job->name, name)) return job.get();

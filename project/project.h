@@ -58,6 +58,13 @@ bool SaveProjectFile();
 // One document from a file entry; none when its file is missing (reported in the Output window).
 Document* AddProjectFile(std::string_view keyword, const std::string& path);
 Job* FindJob(std::string_view name);
+
+// Where a document's file is now: a project document's relative path is taken in the project
+// folder, whatever the current directory.
+std::string DocumentDiskPath(const Document& doc);
+// The file's write time differs from the one recorded at the last load or save (a file put
+// back from an archive has an older one). Only documents of a real file (type above 1).
+bool DocumentChangedOnDisk(const Document& doc);
 void SetCurrentJob(Job* job);
 // A job of kinds 1 to 7 (none for another code); not made current.
 Job* AddJob(JobKind kind, const std::string& typedName);

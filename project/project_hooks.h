@@ -10,6 +10,7 @@
 namespace tesk {
 
 struct Document;
+struct Job;
 enum class CloseResult;
 
 struct ProjectHooks {
@@ -33,8 +34,15 @@ struct ProjectHooks {
     std::function<void()> clearNotes;
     std::function<void()> refreshProperties;
     std::function<void()> rebuildProjectTree;
+    std::function<void(Document&)> refreshFileItem; // its panel item (the changed-on-disk mark)
     std::function<void()> refreshDebugLibStatus;
     std::function<void(const std::string& text)> showProjectStatus;
+    // New projects and templates, and the windows they lead to.
+    std::function<void(const std::string& path)> openDocument; // as File > Open: shown in a tab
+    std::function<void()> showProjectManager;  // after a bare project was made
+    std::function<void(Job*)> showLinkOptions; // the Project Manager's Link Options, its job
+    // Whether a tool is installed (home\bin, then PATH); missing: taken as installed.
+    std::function<bool(const std::string& program)> findProgram;
     // Build: LaunchAction.
     std::function<unsigned(const LaunchRequest&)> launchAction;
 };

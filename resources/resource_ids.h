@@ -23,6 +23,7 @@
 #define WM_TESK_DEBUG_STATUS 3026
 #define WM_TESK_STATUS_TEXT 3027
 #define WM_TESK_OVERWRITE_STATUS 3028
+#define WM_TESK_CHECK_DISK 3029 // posted: is the current file changed on disk?
 
 // Popup menus that carry ids of their own (enabled and greyed like commands).
 #define IDM_POPUP_DECLARE 1120

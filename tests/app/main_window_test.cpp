@@ -196,8 +196,8 @@ TEST(MainWindow, CommandStatesFollowTheProject) {
     } expected[] = {
         {IDM_PROJECT_OPEN, true, true},     {IDM_PROJECT_CLOSE, false, true},
         {IDM_PROJECT_CONSOLIDATE, false, true}, {IDM_BUILD_PROJECT, false, true},
-        {IDM_REBUILD_PROJECT, false, true}, {IDM_BUILD_JOB, false, false}, // no document yet
-        {IDM_REBUILD_JOB, false, false},    {IDM_HELP_SHOW_ENVIRONMENT, true, true},
+        {IDM_REBUILD_PROJECT, false, true}, {IDM_BUILD_JOB, false, true}, // the main file's tab
+        {IDM_REBUILD_JOB, false, true},    {IDM_HELP_SHOW_ENVIRONMENT, true, true},
         {IDM_FILE_EXIT, true, true},        {IDM_EDIT_CUT, false, false},
     };
     for (bool project : {false, true}) {

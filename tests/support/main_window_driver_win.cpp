@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/command_states.h"
-#include "app/file_dialogs.h"
+#include "editor/file_dialogs.h"
 #include "app/main_window.h"
 #include "app/message_loop.h"
 #include "app/startup.h"

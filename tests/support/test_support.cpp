@@ -78,4 +78,12 @@ std::string TestProgramFolder() { return ExecutableFolder(); }
 
 std::string BuiltHomeFolder() { return JoinPath(FolderPart(ExecutableFolder()), "TESK"); }
 
+bool SetReadOnly(const std::string& path, bool on) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    on ? fs::perm_options::remove : fs::perm_options::add, ec);
+    return !ec;
+}
+
 } // namespace tesk::test

@@ -86,6 +86,8 @@ private:
 
 void WriteFile(const std::string& path, const std::string& contents);
 std::string ReadFile(const std::string& path); // empty when missing
+// Marks a file read-only (Windows' attribute; on the host, no write permission) or writable.
+bool SetReadOnly(const std::string& path, bool on);
 
 // The folder of the running test program.
 std::string TestProgramFolder();
