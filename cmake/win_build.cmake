@@ -123,8 +123,8 @@ endfunction()
 
 tesk_test_program(store LIBS tesk_store)
 tesk_test_program(navigation LIBS tesk_navigation)
-tesk_test_program(project LIBS tesk_project)
-tesk_test_program(build LIBS tesk_build)
+tesk_test_program(project LIBS tesk_project EXTRA ${CMAKE_SOURCE_DIR}/resources/create_project.rc)
+tesk_test_program(build LIBS tesk_build EXTRA ${CMAKE_SOURCE_DIR}/resources/link_options.rc)
 tesk_test_program(editor LIBS tesk_editor)
 tesk_test_program(workspace LIBS tesk_workspace)
 # The app tests create the real main window and dialogs from the program's own resources.
