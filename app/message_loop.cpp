@@ -1,6 +1,7 @@
 #include "app/message_loop.h"
 
 #include "app/main_window.h"
+#include "build/process_runner.h"
 #include "resources/resource_ids.h"
 
 namespace tesk {
@@ -36,6 +37,65 @@ bool PreTranslateMessage(MSG& msg) {
     for (HWND w : gModeless)
         if (w && IsWindow(w) && IsDialogMessageA(w, &msg)) return true;
     return Accelerate(msg);
+}
+
+namespace {
+bool InOutput(HWND w) {
+    HWND output = RegisteredModeless(ModelessSlot::Output);
+    return output && w && (w == output || IsChild(output, w));
+}
+
+bool IsViewKey(WPARAM vk) {
+    if (vk >= VK_PRIOR && vk <= VK_DOWN) return true; // page, end, home, arrows
+    if (vk == VK_SHIFT || vk == VK_CONTROL) return true;
+    return vk == 'C' && (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+}
+} // namespace
+
+bool AllowedWhileBusy(const MSG& msg) {
+    switch (msg.message) {
+    case WM_PAINT:
+    case WM_TIMER:
+    case WM_COMMAND: // the main window takes only Stop while busy
+    case WM_SYSCOMMAND:
+    case WM_SYSKEYDOWN: // the menu bar
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+    case WM_NCMOUSEHOVER:
+    case WM_NCMOUSELEAVE:
+        return true;
+    case WM_KEYDOWN:
+        if (!InOutput(msg.hwnd)) return false;
+        if (msg.wParam == VK_ESCAPE) {
+            RequestStop();
+            return false;
+        }
+        return IsViewKey(msg.wParam);
+    case WM_KEYUP: return InOutput(msg.hwnd) && IsViewKey(msg.wParam);
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK: // the error lookup itself waits for the end of the action
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+        return InOutput(msg.hwnd);
+    default:
+        return msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCXBUTTONDBLCLK;
+    }
+}
+
+void PumpWhileBusy() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // Not ours to take: the main loop ends the program once the action is over.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        if (!AllowedWhileBusy(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
 }
 
 int RunMessageLoop() {

@@ -19,6 +19,13 @@ HACCEL MainAccelerators();
 // handling, or an accelerator.
 bool PreTranslateMessage(MSG& msg);
 
+// The loop while an action waits for its tool: paint, the non-client area (move or size the
+// window), sent messages, timers, the menu bar, and scrolling, selecting and copying in the
+// Output window; Esc there asks the action to stop. All other input is dropped.
+void PumpWhileBusy();
+// Whether PumpWhileBusy lets msg through (Esc in the Output is taken as Stop here).
+bool AllowedWhileBusy(const MSG& msg);
+
 // Runs until WM_QUIT and returns its code.
 int RunMessageLoop();
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/file_system.h"
 #include "resources/resource_ids.h"
 #include "tests/support/child_process.h"
@@ -14,9 +16,31 @@ namespace {
 using test::StandinScript;
 using test::StandinSession;
 
+struct PaneSearch {
+    HWND main, found;
+};
+
+BOOL CALLBACK FindOwnedOutput(HWND w, LPARAM p) {
+    auto* s = reinterpret_cast<PaneSearch*>(p);
+    char title[16] = {};
+    GetWindowTextA(w, title, sizeof title);
+    if (GetWindow(w, GW_OWNER) != s->main || std::string(title) != "Output") return TRUE;
+    s->found = w;
+    return FALSE;
+}
+
+// The Output window: docked it is a child of the main window, floating one it owns.
+HWND OutputPane(HWND main) {
+    if (HWND docked = FindWindowExA(main, nullptr, "#32770", "Output")) return docked;
+    PaneSearch search{main, nullptr};
+    EnumWindows(FindOwnedOutput, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 std::string OutputText(HWND main) {
-    HWND view = FindWindowExA(main, nullptr, "RAEDIT", nullptr);
-    if (!view) return "(no output view)";
+    HWND pane = OutputPane(main);
+    HWND view = pane ? FindWindowExA(pane, nullptr, "RAEDIT", nullptr) : nullptr;
+    if (!view) return "(no Output window)";
     char text[65536] = {};
     SendMessageA(view, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
     return text;
@@ -31,6 +55,7 @@ TEST(WindowedBuild, BuildProjectShowsTheToolOutputAndTheSummary) {
     StandinSession tools(script);
 
     std::string shown;
+    bool visible = false;
     test::ChildOptions o;
     o.program = home.Program();
     o.arguments = "Projects\\demo\\demo.hpr";
@@ -40,6 +65,7 @@ TEST(WindowedBuild, BuildProjectShowsTheToolOutputAndTheSummary) {
         // The build runs inside the command; SendMessage returns when it is over.
         SendMessageA(main, WM_COMMAND, IDM_BUILD_PROJECT, 0);
         shown = OutputText(main);
+        visible = IsWindowVisible(OutputPane(main)) != FALSE;
     };
     test::ChildResult r = test::RunChild(o);
     ASSERT_TRUE(r.windowSeen);
@@ -51,6 +77,7 @@ TEST(WindowedBuild, BuildProjectShowsTheToolOutputAndTheSummary) {
     EXPECT_NE(shown.find("Build done\r\nProcesses launched : 6\r\nErrors Returned :1\r\n"), std::string::npos)
         << shown;
     EXPECT_EQ(tools.Runs().size(), 6u);
+    EXPECT_TRUE(visible) << "the build showed the Output window";
 }
 
 } // namespace
