@@ -43,8 +43,11 @@ public:
 
 private:
     void Discard();
+    bool Flush();
+    bool WriteNow(const void* data, std::size_t size);
 
     std::string path_;
+    std::string pending_; // small pieces are gathered into large writes
     std::string temp_;
     void* handle_ = nullptr;
     unsigned long error_ = 0;

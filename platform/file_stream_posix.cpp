@@ -84,7 +84,11 @@ void ReplacingFileWriter::Discard() {
     }
 }
 
-bool ReplacingFileWriter::Write(const void* data, std::size_t size) {
+bool ReplacingFileWriter::Write(const void* data, std::size_t size) { return WriteNow(data, size); }
+
+bool ReplacingFileWriter::Flush() { return handle_ != nullptr; }
+
+bool ReplacingFileWriter::WriteNow(const void* data, std::size_t size) {
     if (!handle_) return false;
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
@@ -102,7 +106,7 @@ bool ReplacingFileWriter::Write(const void* data, std::size_t size) {
 }
 
 bool ReplacingFileWriter::Commit() {
-    if (!handle_) return false;
+    if (!Flush()) return false;
     bool ok = fsync(Fd(handle_)) == 0;
     if (!ok) error_ = errno;
     if (close(Fd(handle_)) != 0 && ok) {

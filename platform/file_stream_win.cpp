@@ -91,6 +91,24 @@ void ReplacingFileWriter::Discard() {
 
 bool ReplacingFileWriter::Write(const void* data, std::size_t size) {
     if (!handle_) return false;
+    if (pending_.size() + size <= kLargestPiece) {
+        if (pending_.capacity() < kLargestPiece) pending_.reserve(kLargestPiece);
+        pending_.append(static_cast<const char*>(data), size);
+        return true;
+    }
+    if (!Flush()) return false;
+    return WriteNow(data, size);
+}
+
+bool ReplacingFileWriter::Flush() {
+    if (pending_.empty()) return handle_ != nullptr;
+    bool ok = WriteNow(pending_.data(), pending_.size());
+    pending_.clear();
+    return ok;
+}
+
+bool ReplacingFileWriter::WriteNow(const void* data, std::size_t size) {
+    if (!handle_) return false;
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size, kLargestPiece));
@@ -107,7 +125,7 @@ bool ReplacingFileWriter::Write(const void* data, std::size_t size) {
 }
 
 bool ReplacingFileWriter::Commit() {
-    if (!handle_) return false;
+    if (!Flush()) return false;
     bool flushed = FlushFileBuffers(AsHandle(handle_)) != 0;
     if (!flushed) error_ = GetLastError();
     CloseHandle(AsHandle(handle_));

@@ -515,6 +515,8 @@ TEST(DocumentsAcrossRuns, CommandLineFilesOpenInTabs) {
     EXPECT_EQ(TabCount(), 2);
     ASSERT_NE(Documents().current, nullptr);
     EXPECT_EQ(d.Title(), "TESK -[" + Documents().current->fullPath + "]");
+    EXPECT_TRUE(IsWindowVisible(EditorOf(*Documents().current)));
+    d.Screenshot("two_documents");
 }
 
 } // namespace

@@ -14,9 +14,11 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "app/wiring.h"
 #include "editor/documents.h"
 #include "platform/editor_control.h"
 #include "platform/file_system.h"
+#include "platform/message_box.h"
 #include "project/document.h"
 
 namespace {
@@ -110,7 +112,14 @@ int main() {
     std::string home = tesk::JoinPath(tesk::FolderPart(bench), "TESK");
     std::string work = tesk::JoinPath(bench, "documents_bench_files");
     tesk::CreateDirectoryAt(work);
+    // No box may wait for a click: each is printed and takes its default answer.
+    tesk::SetMessageBoxHandler([](const tesk::MessageBoxRequest& r) {
+        std::printf("box: %s\n", tesk::ConsoleBoxLine(r).c_str());
+        return tesk::DefaultAnswer(r.style);
+    });
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     if (!tesk::InitialiseProcess(home)) return 1;
+    tesk::InstallModuleHooks();
     tesk::WindowedStart start;
     if (!start.Start({})) return 1;
 
