@@ -60,13 +60,20 @@ target_include_directories(TESK PRIVATE ${CMAKE_SOURCE_DIR})
 set_target_properties(TESK PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TESK_HOME})
 
 # The rest of the home folder: the shipped Data files, the bundled projects and the empty
-# folders the tool chain expects.
+# folders the tool chain expects. One templates folder, "Standard", holds the new-file and the
+# quick templates: on a Linux tree a "standard" beside it would be a second folder, of which
+# Wine shows only one.
+set(stale_templates)
+if(NOT CMAKE_HOST_WIN32)
+  set(stale_templates COMMAND ${CMAKE_COMMAND} -E rm -rf ${TESK_HOME}/Data/Templates/standard)
+endif()
 add_custom_target(tesk_home ALL
+  ${stale_templates}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data ${TESK_HOME}/Data
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/projects ${TESK_HOME}/Projects
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TESK_HOME}/bin ${TESK_HOME}/hlainc
           ${TESK_HOME}/hlalib ${TESK_HOME}/fasminc ${TESK_HOME}/temp ${TESK_HOME}/Documents
-          ${TESK_HOME}/Data/Templates/standard ${TESK_HOME}/Data/Templates/Standard
+          ${TESK_HOME}/Data/Templates/Standard
   COMMENT "Laying out the TESK home folder")
 add_dependencies(TESK tesk_home)
 
