@@ -57,6 +57,32 @@ inline const char* FindByte(const char* p, int32_t n, char c) {
     return nullptr;
 }
 
+// Offset of the first c in [p, p + n), or n; the line feeds before it are added to *lines.
+// One pass for what a search and a line count would read twice.
+inline int32_t FindByteCountingLines(const char* p, int32_t n, char c, int32_t* lines) {
+    int32_t i = 0, count = 0;
+#ifdef __SSE2__
+    const __m128i needle = _mm_set1_epi8(c), lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        unsigned hit = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, needle)));
+        unsigned breaks = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+        if (hit != 0) {
+            const unsigned at = unsigned(__builtin_ctz(hit));
+            *lines += count + __builtin_popcount(breaks & ((1u << at) - 1));
+            return i + int32_t(at);
+        }
+        count += __builtin_popcount(breaks);
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] == c) break;
+        count += p[i] == '\n';
+    }
+    *lines += count;
+    return i;
+}
+
 // First byte in [p, p + n) equal to a or b, or nullptr (case-insensitive search).
 inline const char* FindEitherByte(const char* p, int32_t n, char a, char b) {
     int32_t i = 0;

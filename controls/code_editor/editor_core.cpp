@@ -535,6 +535,8 @@ bool ScanStored(const TextModel& text, const SyntaxSettings& s, const StateChars
                 int32_t line, bool state, std::string& scratch) {
     const int32_t start = text.LineStart(line);
     const int32_t n = text.LineEnd(line) - start;
+    ++gEditCounters.commentLines;
+    gEditCounters.commentBytes += n;
     if (const char* p = text.PointerIfContiguous(start, n)) return ScanCommentState(s, chars, p, n, state);
     scratch.resize(size_t(n));
     if (n > 0) text.GetRange(scratch.data(), start, n);
@@ -550,14 +552,47 @@ bool EditorCore::CommentOpenAt(int32_t line) {
         marks_.SetCommentOpen(0, false);
         commentValid_ = 1;
     }
-    std::string scratch;
-    bool state = marks_.CommentOpen(commentValid_ - 1);
-    for (int32_t l = commentValid_ - 1; l < line; ++l) {
-        state = ScanStored(text_, syntax_, stateChars_, l, state, scratch);
-        marks_.SetCommentOpen(l + 1, state);
-    }
+    WorkOutCommentStates(commentValid_ - 1, line);
     commentValid_ = line + 1;
-    return state;
+    return marks_.CommentOpen(line);
+}
+
+void EditorCore::WorkOutCommentStates(int32_t from, int32_t to) {
+    bool state = marks_.CommentOpen(from);
+    std::string scratch;
+    auto lineByLine = [&](int32_t upTo) {
+        for (; from < upTo; ++from) {
+            state = ScanStored(text_, syntax_, stateChars_, from, state, scratch);
+            marks_.SetCommentOpen(from + 1, state);
+        }
+    };
+    if (to - from < 2 || !CanScanCommentRuns(syntax_, stateChars_)) {
+        lineByLine(to);
+        return;
+    }
+    // Runs of whole lines that lie in one stored part of the text go in one scan; the line
+    // the gap splits, if any, goes alone.
+    const int32_t p1 = text_.Part1Length();
+    while (from < to) {
+        const int32_t a = text_.LineStart(from);
+        int32_t upTo = to;
+        if (a < p1 && p1 < text_.LineStart(to)) {
+            const int32_t gapLine = LineOf(p1);
+            if (text_.LineStart(gapLine) == a) {
+                lineByLine(from + 1);
+                continue;
+            }
+            upTo = gapLine;
+        }
+        const int32_t b = text_.LineStart(upTo);
+        const char* p = a < p1 ? text_.Part1() + a : text_.Part2() + (a - p1);
+        gEditCounters.commentBytes += b - a;
+        const int32_t base = from;
+        state = ScanCommentRuns(syntax_, stateChars_, p, b - a, state, [&](int32_t first, int32_t count, bool open) {
+            marks_.SetCommentOpen(base + first, count, open);
+        });
+        from = upTo;
+    }
 }
 
 bool EditorCore::AdvanceCommentStates(int32_t lines) {
@@ -610,6 +645,7 @@ void EditorCore::AddBlockDef(BlockDef d) {
 }
 
 void EditorCore::UpdateBlockMarker(int32_t line) {
+    ++gEditCounters.markerLines;
     // MarkableDef, with the walk up for flag 1 remembered while typing goes on in one line
     // without changing its head.
     const BlockFinder finder = Blocks();

@@ -176,6 +176,8 @@ private:
     void AfterEdit(int32_t firstLine, int32_t lastLine, int32_t lineDelta);
     void UnfoldTouching(int32_t firstLine, int32_t lastLine);
     void UpdateCommentStates(int32_t firstLine, int32_t lastLine, int32_t lineDelta);
+    // The states of the line starts from + 1 .. to, the state where line from starts known.
+    void WorkOutCommentStates(int32_t from, int32_t to);
     void UpdateBlockMarker(int32_t line);
     void EnsureMarker(int32_t line) {
         if (!defs_.empty() && !marks_.BlockKnown(line)) UpdateBlockMarker(line);

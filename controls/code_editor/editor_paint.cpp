@@ -154,12 +154,15 @@ void EditorWindow::ViewResized() {
     GetClientRect(text_, &rc);
     clientWidth_ = rc.right;
     clientHeight_ = rc.bottom;
+    backRowValid_.assign(size_t(PageRows() + 2), 0);
+    backOrigin_ = 0;
     ComputeMargins();
     // Grown at the end of the text, the new room shows the lines above, not empty rows.
     const int32_t maxTop = std::max(0, core_.Marks().VisibleLines() - PageRows());
     if (TopRow() > maxTop) topLine_ = core_.Marks().LineOfRow(maxTop);
     scrollRows_ = scrollPage_ = scrollPos_ = -1;
     hscrollMax_ = hscrollPage_ = hscrollPos_ = -1;
+    vscrollLook_ = hscrollLook_ = ~uint64_t(0);
     UpdateScrollBars();
     InvalidateAll();
     PlaceCaret();
@@ -176,8 +179,11 @@ void EditorWindow::ScrollToRow(int32_t row) {
     topLine_ = m.LineOfRow(row);
     const int32_t delta = old - row;
     if (redraw_ && text_ && std::abs(delta) < PageRows()) {
-        RECT rc{0, 0, clientWidth_, clientHeight_};
-        ScrollWindowEx(text_, 0, delta * lineHeight_, &rc, &rc, nullptr, nullptr, SW_INVALIDATE);
+        // The image moves inside the back buffer at the next paint, which draws only the rows
+        // that came into view: scrolling the window itself costs milliseconds on some systems.
+        ShiftBackRows(delta);
+        if (!invalidAll_) InvalidateRect(text_, nullptr, FALSE);
+        invalidAll_ = true;
     } else {
         InvalidateAll();
     }
@@ -216,6 +222,24 @@ void EditorWindow::EnsureCaretVisible() {
         ScrollX(x + charWidth_ + margin - textWidth);
 }
 
+namespace {
+
+// Where a scroll bar's thumb lands in pixels, as the system works it out (near enough): a
+// bar is drawn again only when this changes. Redrawing one costs milliseconds on some systems,
+// while one line of a long text moves the thumb by no pixel at all.
+uint64_t ThumbLook(int max, int page, int pos, int length, int arrow, int minThumb) {
+    const int track = std::max(0, length - 2 * arrow);
+    const int64_t range = int64_t(max) + 1;
+    if (page >= range || track <= 0) return uint64_t(1) << 63; // disabled: no thumb
+    int thumb = page > 0 ? int(int64_t(track) * page / range) : minThumb;
+    thumb = std::clamp(thumb, std::min(minThumb, track), track);
+    const int64_t span = range - page;
+    const int top = span > 0 ? int(int64_t(track - thumb) * pos / span) : 0;
+    return (uint64_t(uint32_t(thumb)) << 32) | uint32_t(top);
+}
+
+} // namespace
+
 void EditorWindow::UpdateScrollBars() {
     if (!text_ || !redraw_) return;
     const int rows = core_.Marks().VisibleLines();
@@ -225,9 +249,13 @@ void EditorWindow::UpdateScrollBars() {
         scrollRows_ = rows;
         scrollPage_ = page;
         scrollPos_ = pos;
-        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
-                      std::max(0, rows - 1), UINT(page), pos, 0};
-        SetScrollInfo(text_, SB_VERT, &si, TRUE);
+        const int max = std::max(0, rows - 1);
+        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, max,
+                      UINT(page), pos, 0};
+        const uint64_t look = ThumbLook(max, page, pos, clientHeight_, GetSystemMetrics(SM_CYVSCROLL),
+                                        GetSystemMetrics(SM_CYVTHUMB));
+        SetScrollInfo(text_, SB_VERT, &si, look != vscrollLook_);
+        vscrollLook_ = look;
     }
     if (hscroll_) {
         const int textWidth = std::max(1, clientWidth_ - textLeft_);
@@ -238,7 +266,12 @@ void EditorWindow::UpdateScrollBars() {
             hscrollPos_ = xOffset_;
             SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
                           max, UINT(textWidth), xOffset_, 0};
-            SetScrollInfo(hscroll_, SB_CTL, &si, TRUE);
+            RECT bar{};
+            GetClientRect(hscroll_, &bar);
+            const uint64_t look = ThumbLook(max, textWidth, xOffset_, bar.right, GetSystemMetrics(SM_CXHSCROLL),
+                                            GetSystemMetrics(SM_CXHTHUMB));
+            SetScrollInfo(hscroll_, SB_CTL, &si, look != hscrollLook_);
+            hscrollLook_ = look;
         }
     }
 }
@@ -248,11 +281,21 @@ void EditorWindow::MakeCaret() {
     DestroyCaret();
     caretWidth_ = core_.overwrite ? std::max(2, charWidth_) : 2;
     CreateCaret(text_, nullptr, caretWidth_, lineHeight_);
-    PlaceCaret();
+    PlaceCaretNow();
     ShowCaret(text_);
 }
 
 void EditorWindow::PlaceCaret() {
+    if (!hasFocus_ || caretWidth_ == 0) return;
+    if (PaintPending() && redraw_) {
+        caretPending_ = true;
+        return;
+    }
+    PlaceCaretNow();
+}
+
+void EditorWindow::PlaceCaretNow() {
+    caretPending_ = false;
     if (!hasFocus_ || caretWidth_ == 0) return;
     const int32_t caret = core_.Caret();
     const int32_t row = core_.Marks().RowOfLine(core_.LineOf(caret)) - TopRow();
@@ -264,7 +307,46 @@ void EditorWindow::PlaceCaret() {
 }
 
 void EditorWindow::InvalidateAll() {
-    if (text_) InvalidateRect(text_, nullptr, FALSE);
+    if (!text_) return;
+    ForgetBackRows();
+    if (invalidAll_) return;
+    InvalidateRect(text_, nullptr, FALSE);
+    invalidAll_ = true;
+}
+
+void EditorWindow::ForgetBackRows() {
+    std::fill(backRowValid_.begin(), backRowValid_.end(), uint8_t(0));
+}
+
+void EditorWindow::ShiftBackRows(int32_t delta) {
+    const int32_t n = int32_t(backRowValid_.size());
+    if (n == 0) return;
+    if (std::abs(delta) >= n) {
+        ForgetBackRows();
+        return;
+    }
+    // View row k now shows what view row k - delta showed.
+    if (delta > 0) {
+        for (int32_t k = n - 1; k >= 0; --k) backRowValid_[size_t(k)] = k >= delta ? backRowValid_[size_t(k - delta)] : 0;
+    } else if (delta < 0) {
+        for (int32_t k = 0; k < n; ++k) backRowValid_[size_t(k)] = k - delta < n ? backRowValid_[size_t(k - delta)] : 0;
+    }
+    backOrigin_ = ((backOrigin_ - delta) % n + n) % n;
+}
+
+void EditorWindow::InvalidateRows(int first, int last) {
+    const int rows = int(backRowValid_.size());
+    for (int k = std::max(first, 0); k <= last && k < rows; ++k) backRowValid_[size_t(k)] = 0;
+    if (invalidAll_ || (invalidFirst_ >= 0 && first >= invalidFirst_ && last <= invalidLast_)) return;
+    RECT rc{0, first * lineHeight_, clientWidth_, (last + 1) * lineHeight_};
+    InvalidateRect(text_, &rc, FALSE);
+    if (invalidFirst_ >= 0 && first <= invalidLast_ + 1 && last >= invalidFirst_ - 1) {
+        invalidFirst_ = std::min(invalidFirst_, first);
+        invalidLast_ = std::max(invalidLast_, last);
+    } else {
+        invalidFirst_ = first;
+        invalidLast_ = last;
+    }
 }
 
 void EditorWindow::InvalidateLines(int32_t first, int32_t last, bool toEnd) {
@@ -276,9 +358,7 @@ void EditorWindow::InvalidateLines(int32_t first, int32_t last, bool toEnd) {
     const int32_t rf = m.RowOfLine(std::clamp(first, 0, lines - 1)) - top;
     const int32_t rl = toEnd ? page : m.RowOfLine(std::clamp(last, 0, lines - 1)) - top;
     if (rl < 0 || rf > page) return;
-    RECT rc{0, std::max(0, rf) * lineHeight_, clientWidth_,
-            (std::min<int32_t>(rl, page) + 1) * lineHeight_};
-    InvalidateRect(text_, &rc, FALSE);
+    InvalidateRows(std::max(0, rf), std::min<int32_t>(rl, page));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -377,20 +457,31 @@ void EditorWindow::Fill(HDC dc, int left, int top, int right, int bottom, COLORR
 
 void EditorWindow::Paint() {
     PaintScope ps(text_);
+    invalidAll_ = false; // the update region is validated now, whatever is drawn
+    invalidFirst_ = invalidLast_ = -1;
+    // The caret moves while the paint has it hidden.
+    struct CaretAfter {
+        EditorWindow* w;
+        ~CaretAfter() {
+            if (w->caretPending_) w->PlaceCaretNow();
+        }
+    } caretAfter{this};
     if (!redraw_ || !ps.get()) return;
     const RECT& r = ps.rect();
     if (r.right <= r.left || r.bottom <= r.top) return;
     const int w = std::max(clientWidth_, 1), h = std::max(clientHeight_, 1);
-    if (!backDc_ || backWidth_ < w || backHeight_ < h) {
+    const int ringHeight = std::max(int(backRowValid_.size()) * lineHeight_, h);
+    if (!backDc_ || backWidth_ < w || backHeight_ < ringHeight) {
+        ForgetBackRows();
         if (!backDc_) backDc_ = MemoryDc(CreateCompatibleDC(ps.get()));
         if (!backDc_) return;
-        GdiObject bitmap(CreateCompatibleBitmap(ps.get(), std::max(w, backWidth_), std::max(h, backHeight_)));
+        GdiObject bitmap(CreateCompatibleBitmap(ps.get(), std::max(w, backWidth_), std::max(ringHeight, backHeight_)));
         if (!bitmap) return;
         HGDIOBJ prev = SelectObject(backDc_.get(), bitmap.get());
         if (!backOldBitmap_) backOldBitmap_ = prev;
         backBitmap_ = std::move(bitmap);
         backWidth_ = std::max(w, backWidth_);
-        backHeight_ = std::max(h, backHeight_);
+        backHeight_ = std::max(ringHeight, backHeight_);
     }
     HDC dc = backDc_.get();
     SetBkMode(dc, TRANSPARENT);
@@ -407,13 +498,27 @@ void EditorWindow::Paint() {
     dxPool_.clear();
     // Block markers are worked out as lines are first shown (only the shown ones: a folded
     // block may hide a million lines between two rows).
+    // Only the rows the back buffer does not show as they are now are drawn.
+    auto stale = [&](int k) {
+        return k < 0 || k >= int(backRowValid_.size()) || !backRowValid_[size_t(k)];
+    };
     for (int k = firstRow; k <= lastRow && top + k < rows; ++k) {
+        if (!stale(k)) continue;
         const int32_t line = m.LineOfRow(top + k);
         core_.EnsureMarkers(line, line);
     }
-    Fill(dc, 0, firstRow * lineHeight_, w, (lastRow + 1) * lineHeight_, Colour(kColourBackground));
+    for (int k = firstRow; k <= lastRow;) {
+        if (!stale(k)) {
+            ++k;
+            continue;
+        }
+        int e = k;
+        while (e + 1 <= lastRow && stale(e + 1)) ++e;
+        for (int q = k; q <= e; ++q) Fill(dc, 0, BackY(q), w, BackY(q) + lineHeight_, Colour(kColourBackground));
+        k = e + 1;
+    }
     for (int k = firstRow; k <= lastRow && top + k < rows; ++k)
-        PaintRow(dc, m.LineOfRow(top + k), k * lineHeight_);
+        if (stale(k)) PaintRow(dc, m.LineOfRow(top + k), BackY(k));
     // Scrolled sideways, a first character may start left of the text: clip it off the margin.
     const UINT clipOptions = xOffset_ > 0 ? ETO_CLIPPED : 0;
     for (int variant = 0; variant < 4; ++variant) {
@@ -433,17 +538,38 @@ void EditorWindow::Paint() {
                         c.dx >= 0 ? dxPool_.data() + c.dx : nullptr);
         }
     }
-    if (marginEnd_ > 0 && r.left <= marginEnd_) {
+    if (marginEnd_ > 0) {
         // The margin in one fill; then per row only what stands in it.
-        const int y0 = firstRow * lineHeight_, y1 = (lastRow + 1) * lineHeight_;
-        Fill(dc, 0, y0, marginEnd_, y1, Colour(kColourSelectionBar));
-        Fill(dc, marginEnd_, y0, marginEnd_ + 1, y1, Colour(kColourSelectionBarPen));
+        for (int k = firstRow; k <= lastRow;) {
+            if (!stale(k)) {
+                ++k;
+                continue;
+            }
+            int e = k;
+            while (e + 1 <= lastRow && stale(e + 1)) ++e;
+            for (int q = k; q <= e; ++q) {
+                const int y0 = BackY(q), y1 = y0 + lineHeight_;
+                Fill(dc, 0, y0, marginEnd_, y1, Colour(kColourSelectionBar));
+                Fill(dc, marginEnd_, y0, marginEnd_ + 1, y1, Colour(kColourSelectionBarPen));
+            }
+            k = e + 1;
+        }
         SelectObject(dc, lineFont_.get());
         textColour_ = CLR_INVALID;
         for (int k = firstRow; k <= lastRow && top + k < rows; ++k)
-            PaintMargin(dc, m.LineOfRow(top + k), k * lineHeight_);
+            if (stale(k)) PaintMargin(dc, m.LineOfRow(top + k), BackY(k));
     }
-    BitBlt(ps.get(), r.left, r.top, r.right - r.left, r.bottom - r.top, dc, r.left, r.top, SRCCOPY);
+    for (int k = std::max(firstRow, 0); k <= lastRow && k < int(backRowValid_.size()); ++k)
+        backRowValid_[size_t(k)] = 1;
+    // Out of the ring: the rows in as few pieces as they lie in it (two at most).
+    for (int k = firstRow; k <= lastRow;) {
+        int e = k;
+        while (e + 1 <= lastRow && BackY(e + 1) == BackY(e) + lineHeight_) ++e;
+        const int y0 = std::max(int(r.top), k * lineHeight_), y1 = std::min(int(r.bottom), (e + 1) * lineHeight_);
+        if (y1 > y0)
+            BitBlt(ps.get(), r.left, y0, r.right - r.left, y1 - y0, dc, r.left, BackY(k) + (y0 - k * lineHeight_), SRCCOPY);
+        k = e + 1;
+    }
     paintedAnchor_ = core_.Anchor();
     paintedCaret_ = core_.Caret();
     if (maxWidth_ != oldMax) UpdateScrollBars();
@@ -709,6 +835,7 @@ void EditorWindow::Update(bool scrollToCaret) {
     UpdateScrollBars();
     if (scrollToCaret) EnsureCaretVisible();
     PlaceCaret();
+    if (d.textChanged || scrollToCaret) lastInputTick_ = GetTickCount();
     if (!idleTimer_ && text_ && !core_.CommentStatesComplete())
         idleTimer_ = SetTimer(text_, kIdleTimer, 15, nullptr) != 0;
     Notify();

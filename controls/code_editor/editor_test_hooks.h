@@ -9,4 +9,7 @@ namespace tesk::code_editor {
 // would need more is refused as when memory runs out, which a test cannot bring about cheaply.
 inline constexpr UINT kEditorTestLimitUndo = WM_USER + 0x4FF;
 
+// 0, 0 -> the control's EditCounters (edit_counters.h), read in-process by the benchmark.
+inline constexpr UINT kEditorTestCounters = WM_USER + 0x4FE;
+
 } // namespace tesk::code_editor

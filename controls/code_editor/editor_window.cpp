@@ -14,7 +14,10 @@ namespace {
 
 constexpr char kTextAreaClass[] = "TeskCodeEditorText";
 constexpr UINT_PTR kAutoScrollTimer = 1;
-constexpr int32_t kIdleLines = 100000;
+constexpr int32_t kIdleLines = 2000; // per step of an idle slice
+constexpr DWORD kBusyMs = 500;       // since the last edit or caret move
+constexpr LONGLONG kBusySliceUs = 400;
+constexpr LONGLONG kIdleSliceUs = 4000;
 constexpr LONG kStreamChunk = 1 << 20;
 
 HINSTANCE gInstance = nullptr;
@@ -401,6 +404,8 @@ LRESULT EditorWindow::ControlMessage(UINT msg, WPARAM w, LPARAM l) {
     case EM_EMPTYUNDOBUFFER:
         core_.ClearUndo();
         return 0;
+    case kEditorTestCounters:
+        return reinterpret_cast<LRESULT>(&gEditCounters);
     case kEditorTestLimitUndo:
         core_.LimitUndoBytes(int64_t(LONG(l)));
         return 0;
@@ -853,9 +858,11 @@ LRESULT EditorWindow::TextMessage(UINT msg, WPARAM w, LPARAM l) {
     case WM_GETDLGCODE:
         return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB;
     case WM_KEYDOWN:
+        lastInputTick_ = GetTickCount();
         KeyDown(w);
         return 0;
     case WM_CHAR:
+        lastInputTick_ = GetTickCount();
         Char(w);
         return 0;
     case WM_LBUTTONDOWN:
@@ -875,10 +882,7 @@ LRESULT EditorWindow::TextMessage(UINT msg, WPARAM w, LPARAM l) {
         return 0;
     case WM_TIMER:
         if (w == kAutoScrollTimer) AutoScrollTick();
-        if (w == kIdleTimer && core_.AdvanceCommentStates(kIdleLines)) {
-            KillTimer(text_, kIdleTimer);
-            idleTimer_ = false;
-        }
+        if (w == kIdleTimer) IdleWork();
         return 0;
     case WM_MOUSEWHEEL:
         Wheel(GET_WHEEL_DELTA_WPARAM(w), false);
@@ -917,6 +921,25 @@ LRESULT EditorWindow::TextMessage(UINT msg, WPARAM w, LPARAM l) {
     }
     default:
         return DefWindowProcA(text_, msg, w, l);
+    }
+}
+
+// Comment states ahead of need, in slices short enough never to hold up a keystroke: the
+// shortest while the user is at work, a few milliseconds when idle.
+void EditorWindow::IdleWork() {
+    LARGE_INTEGER freq, start, now;
+    QueryPerformanceFrequency(&freq);
+    QueryPerformanceCounter(&start);
+    const bool busy = GetTickCount() - lastInputTick_ < kBusyMs;
+    const LONGLONG budget = freq.QuadPart * (busy ? kBusySliceUs : kIdleSliceUs) / 1000000;
+    for (;;) {
+        if (core_.AdvanceCommentStates(kIdleLines)) {
+            KillTimer(text_, kIdleTimer);
+            idleTimer_ = false;
+            return;
+        }
+        QueryPerformanceCounter(&now);
+        if (now.QuadPart - start.QuadPart >= budget) return;
     }
 }
 

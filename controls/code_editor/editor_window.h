@@ -90,10 +90,18 @@ private:
     void ScrollX(int x);
     void EnsureCaretVisible();
     void UpdateScrollBars();
+    // The caret follows the text at the next paint when one is due (moving it costs more than
+    // a keystroke under some systems), else at once.
     void PlaceCaret();
+    void PlaceCaretNow();
     void MakeCaret();
     void InvalidateAll();
     void InvalidateLines(int32_t first, int32_t last, bool toEnd);
+    void InvalidateRows(int first, int last);
+    void ForgetBackRows();
+    void ShiftBackRows(int32_t delta);
+    bool PaintPending() const { return invalidAll_ || invalidFirst_ >= 0; }
+    void IdleWork();
     // After every operation: repaint what changed, keep the caret in view when asked, tell the
     // parent.
     void Update(bool scrollToCaret);
@@ -149,6 +157,7 @@ private:
     int preferredX_ = -1;
     int scrollRows_ = -1, scrollPage_ = -1, scrollPos_ = -1; // what the scroll bar shows
     int hscrollMax_ = -1, hscrollPage_ = -1, hscrollPos_ = -1;
+    uint64_t vscrollLook_ = ~uint64_t(0), hscrollLook_ = ~uint64_t(0); // thumbs as last drawn
     bool hasFocus_ = false;
     int caretWidth_ = 0;
 
@@ -166,6 +175,22 @@ private:
     bool textChangedPending_ = false;
     int32_t changedLinePending_ = -1;
     bool notifying_ = false;
+
+    // What is invalidated and not painted since: the whole area, or these rows (the last
+    // invalidation; asking again for rows inside it costs no call).
+    bool invalidAll_ = false;
+    int invalidFirst_ = -1, invalidLast_ = -1;
+    bool caretPending_ = false;
+    DWORD lastInputTick_ = 0;
+    // The back buffer keeps the last screen as a ring of rows: view row k is drawn at ring row
+    // (k + backOrigin_) mod the ring's size, so a scroll moves no pixels, and rows that still
+    // show the view as it is need no drawing again.
+    std::vector<uint8_t> backRowValid_;
+    int32_t backOrigin_ = 0;
+    int BackY(int row) const {
+        const int n = int(backRowValid_.size());
+        return n > 0 ? ((row + backOrigin_) % n) * lineHeight_ : row * lineHeight_;
+    }
 
     // Back buffer and scratch space for painting.
     MemoryDc backDc_;

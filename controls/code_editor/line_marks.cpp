@@ -16,6 +16,18 @@ void LineMarks::ForgetBlocks() {
     for (int32_t l = 0; l < attrs_.Length(); ++l) attrs_[l] &= uint8_t(~kKnownBit);
 }
 
+void LineMarks::SetCommentOpen(int32_t first, int32_t count, bool on) {
+    first = std::max(first, 0);
+    count = std::min(count, Lines() - first);
+    if (count <= 0) return;
+    attrs_.ForEachPiece(first, count, [on](uint8_t* p, int32_t n) {
+        if (on)
+            for (int32_t i = 0; i < n; ++i) p[i] |= kCommentBit;
+        else
+            for (int32_t i = 0; i < n; ++i) p[i] &= uint8_t(~kCommentBit);
+    });
+}
+
 void LineMarks::SetMarker(int32_t line, int marker) {
     if (line < 0 || line >= Lines()) return;
     if (marker == 8) marker = kMarkerFoldedBlock;

@@ -46,6 +46,8 @@ public:
     void SetSegment(int32_t line, bool on) { Flag(line, kSegmentBit, on); }
     bool CommentOpen(int32_t line) const { return Get(line) & kCommentBit; }
     void SetCommentOpen(int32_t line, bool on) { Flag(line, kCommentBit, on); }
+    // The same for count lines from first (a run a bulk scan found in one state).
+    void SetCommentOpen(int32_t first, int32_t count, bool on);
     // Whether the line's block marker, divider and segment marks are worked out (they are
     // found lazily, line by line, when first asked for).
     bool BlockKnown(int32_t line) const { return Get(line) & kKnownBit; }

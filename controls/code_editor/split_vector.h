@@ -10,6 +10,8 @@
 #include <new>
 #include <type_traits>
 
+#include "controls/code_editor/edit_counters.h"
+
 namespace tesk::code_editor {
 
 template <typename T> class SplitVector {
@@ -96,6 +98,14 @@ public:
         return pos < part1Length_ ? body_.get() + pos : body_.get() + pos + gapLength_;
     }
 
+    // Calls f(T* values, int32_t n) for the stored pieces of [start, start + count): one or two.
+    template <typename F> void ForEachPiece(int32_t start, int32_t count, F&& f) {
+        assert(start >= 0 && count >= 0 && start + count <= length_);
+        const int32_t n1 = std::clamp(part1Length_ - start, 0, count);
+        if (n1 > 0) f(body_.get() + start, n1);
+        if (count > n1) f(body_.get() + gapLength_ + start + n1, count - n1);
+    }
+
     // Adds delta to count values starting at start (the line index applies its lazy step
     // with this).
     void RangeAddDelta(int32_t start, int32_t count, T delta) {
@@ -104,6 +114,7 @@ public:
         for (; i < range1; ++i) body_[i] += delta;
         T* p = body_.get() + gapLength_;
         for (; i < end; ++i) p[i] += delta;
+        gEditCounters.startsShifted += count;
     }
 
     // Appending for bulk loads: room for at least count more values at the end, filled by the
@@ -132,6 +143,8 @@ public:
 
     void GapTo(int32_t pos) {
         if (pos == part1Length_) return;
+        ++gEditCounters.gapMoves;
+        gEditCounters.gapBytesMoved += int64_t(sizeof(T)) * (pos < part1Length_ ? part1Length_ - pos : pos - part1Length_);
         T* b = body_.get();
         if (pos < part1Length_)
             std::memmove(b + pos + gapLength_, b + pos, sizeof(T) * (part1Length_ - pos));
@@ -170,6 +183,8 @@ private:
     // Only called with the gap at the end.
     void Reallocate(int32_t newSize) {
         std::unique_ptr<T[]> nb(new T[size_t(newSize)]);
+        ++gEditCounters.reallocations;
+        gEditCounters.bytesReallocated += int64_t(sizeof(T)) * length_;
         if (length_ > 0) std::memcpy(nb.get(), body_.get(), sizeof(T) * length_);
         body_ = std::move(nb);
         size_ = newSize;

@@ -385,6 +385,86 @@ void StateChars::Prepare(const SyntaxSettings& s) {
     if (!s.blockOpen.empty()) is[static_cast<unsigned char>(s.blockOpen[0])] = true;
 }
 
+bool CanScanCommentRuns(const SyntaxSettings& s, const StateChars& chars) {
+    if (!s.TracksBlockComments() || chars.is[unsigned('\n')] || chars.is[unsigned('\r')]) return false;
+    for (const std::string* w : {&s.blockOpen, &s.blockClose})
+        if (w->find_first_of("\r\n") != std::string::npos) return false;
+    return true;
+}
+
+bool ScanCommentRuns(const SyntaxSettings& s, const StateChars& chars, const char* p, int32_t n,
+                     bool inComment, const std::function<void(int32_t, int32_t, bool)>& run) {
+    const std::string& open = s.blockOpen;
+    const std::string& close = s.blockClose;
+    const int32_t no = int32_t(open.size()), nc = int32_t(close.size());
+    // lines: the line breaks before i; the starts of the first told lines have been told.
+    int32_t lines = 0, told = 0;
+    bool state = inComment;
+    auto tell = [&] {
+        if (lines > told) run(told + 1, lines - told, state);
+        told = lines;
+    };
+    // The end of the line through at without its break; next is the start of the next line.
+    auto lineEnd = [&](int32_t at, int32_t* next) {
+        const char* lf = FindByte(p + at, n - at, '\n');
+        const int32_t e = lf ? int32_t(lf - p) : n;
+        *next = lf ? e + 1 : n;
+        return e > at && p[e - 1] == '\r' ? e - 1 : e;
+    };
+    auto nextLine = [&](int32_t next) {
+        if (next > 0 && p[next - 1] == '\n') ++lines;
+        return next;
+    };
+    int32_t i = 0; // a line start, or where a comment closed
+    while (i < n) {
+        if (state) {
+            int32_t j = i;
+            for (;;) {
+                j += FindByteCountingLines(p + j, n - j, close[0], &lines);
+                if (j >= n) {
+                    tell();
+                    return true;
+                }
+                if (j + nc <= n && std::memcmp(p + j, close.data(), size_t(nc)) == 0) break;
+                ++j;
+            }
+            tell();
+            // The rest of that line as a line scan reads it; its break counts in the state it
+            // leaves.
+            int32_t next = 0;
+            const int32_t e = lineEnd(j + nc, &next);
+            state = ScanCommentState(s, chars, p + j + nc, e - (j + nc), false);
+            i = nextLine(next);
+            continue;
+        }
+        // Only a line holding the comment word's first character can open a comment.
+        const int32_t x = i + FindByteCountingLines(p + i, n - i, open[0], &lines);
+        if (x >= n) break;
+        // Most such lines hold no whole comment word ("//" comments): nothing opens there.
+        const char o0 = open[0], o1 = no > 1 ? open[1] : open[0];
+        int32_t k = x;
+        for (; k < n && p[k] != '\n'; ++k)
+            if (p[k] == o0 && (no == 1 || (k + 1 < n && p[k + 1] == o1)) && k + no <= n &&
+                std::memcmp(p + k, open.data(), size_t(no)) == 0)
+                break;
+        if (k >= n || p[k] == '\n') {
+            i = nextLine(k < n ? k + 1 : n);
+            continue;
+        }
+        const char* lf = FindByteReverse(p + i, x - i, '\n');
+        const int32_t ls = lf ? int32_t(lf - p) + 1 : i;
+        int32_t next = 0;
+        const int32_t e = lineEnd(x, &next);
+        if (ScanCommentState(s, chars, p + ls, e - ls, false)) {
+            tell();
+            state = true;
+        }
+        i = nextLine(next);
+    }
+    tell();
+    return state;
+}
+
 bool ScanCommentState(const SyntaxSettings& s, const StateChars& chars, const char* p, int32_t n,
                       bool inComment) {
     if (!s.TracksBlockComments()) return false;

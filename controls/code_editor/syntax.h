@@ -1,6 +1,7 @@
 #pragma once
 // Character classes, keyword groups and the line scanner that splits a line into colour runs.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,6 +115,16 @@ struct StateChars {
 // by looking only at the characters that matter.
 bool ScanCommentState(const SyntaxSettings& s, const StateChars& chars, const char* p, int32_t n,
                       bool inComment);
+
+// Comment states of many lines at once, for a run of whole lines: p is the start of a line in
+// state inComment and p + n follows a line break. Only lines holding the first character of the
+// block comment word (or lying in a comment) are looked at closely; the rest cost a byte search.
+// run(first, count, open) is told the states of the line starts after p, counted from 1, in
+// order and each once. Returns the state at p + n. The same answers as ScanCommentState line by
+// line, for settings where CanScanCommentRuns holds.
+bool CanScanCommentRuns(const SyntaxSettings& s, const StateChars& chars);
+bool ScanCommentRuns(const SyntaxSettings& s, const StateChars& chars, const char* p, int32_t n,
+                     bool inComment, const std::function<void(int32_t, int32_t, bool)>& run);
 
 // A point at or before at where ScanLineFrom can start and colour everything from at on as a
 // scan of the whole line would: a token boundary, found by the quick scan. On a long line the

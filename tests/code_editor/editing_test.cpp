@@ -1,6 +1,8 @@
 // Editing commands, undo and redo, the modified flag, through the OS-free editor core.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "controls/code_editor/editor_core.h"
@@ -228,6 +230,54 @@ TEST_F(Editing, CommentStatesFollowEditsAboveThem) {
     EXPECT_TRUE(e.CommentOpenAt(3));
     e.Undo();
     EXPECT_FALSE(e.CommentOpenAt(3));
+}
+
+// Comment states asked for far down first (a jump to the end of a file just opened) are worked
+// out in one pass over many lines: each line gets the state a line-by-line reading gives,
+// wherever the gap of the text stands, in quotes, line comments, closings and reopenings.
+TEST_F(Editing, CommentStatesAskedFromTheEndFirst) {
+    const char* pieces[] = {
+        "plain line\r\n",
+        "x := \"/*\"; // in a string\r\n",
+        "y := 1; // a /* in a line comment\r\n",
+        "/* opened here\r\n",
+        "  still inside \"*/ and out\r\n",
+        "z /* one */ w /* two\r\n",
+        "  */ \"/*\" after a closing, // no reopening\r\n",
+        "a */ b /* reopened at once */ c /* open again\n",
+        "lone LF line */ d\n",
+        "quote ' /* opened after a quote\r\n",
+        "*/\r\n",
+        "\r\n",
+    };
+    std::string text;
+    for (int round = 0; round < 12; ++round)
+        for (size_t k = 0; k < std::size(pieces); ++k) text += pieces[(k * 7 + size_t(round)) % std::size(pieces)];
+    text += "last line";
+    for (int gapAt : {-1, 0, 1, 2, 5, 17, 200, 401, 3000}) {
+        SCOPED_TRACE(gapAt);
+        EditorCore ed;
+        ed.SetText(text);
+        ed.Syntax().blockOpen = "/*";
+        ed.Syntax().blockClose = "*/";
+        ed.Syntax().classes.Set('/', kClassDoubledComment);
+        ed.SyntaxChanged();
+        if (gapAt >= 0) {
+            // The gap of the text moves there (inside a line or at a line start).
+            const int32_t at = std::min<int32_t>(gapAt, ed.Length());
+            ed.ReplaceRange(at, 0, "q", false);
+            ed.ReplaceRange(at, 1, "", false);
+        }
+        const int32_t last = ed.LineCount() - 1;
+        const bool atEnd = ed.CommentOpenAt(last);
+        bool state = false;
+        for (int32_t l = 0; l <= last; ++l) {
+            ASSERT_EQ(ed.CommentOpenAt(l), state) << "line " << l;
+            const std::string t = ed.Text().LineText(l);
+            state = ScanCommentState(ed.Syntax(), ed.StateCharacters(), t.data(), int32_t(t.size()), state);
+        }
+        EXPECT_EQ(atEnd, ed.CommentOpenAt(last));
+    }
 }
 
 // Deleting what stands between a CR and an LF joins them into one break; the caret must not

@@ -1,7 +1,8 @@
 // The code editor's core under arbitrary sequences of edits, undo and redo, folds, markers and
 // searches. After every step the line index agrees with the text, the selection is inside it
 // and never splits a CR LF, folds cover real lines; the comment states and block markers
-// worked out along the way equal those of a fresh editor given the same text; a match-case
+// worked out along the way equal those of a fresh editor given the same text (and the comment
+// states those of a line-by-line reading, however far ahead they were asked for); a match-case
 // search agrees with a plain one. At the end, undoing everything gives back the starting
 // text, redoing everything the final one, and the modified flag follows the save point. With a
 // limit on the undo text, an edit refused for want of room changes nothing at all.
@@ -93,7 +94,17 @@ void CheckAgainstFresh(EditorCore& e, bool blocks, bool comments, bool markersBy
     fresh.SetText(e.Text().All());
     if (comments) SetComments(fresh);
     if (blocks) AddBlocks(fresh);
+    // The fresh editor is asked for the last line first (its states in one pass); both must
+    // agree with the line-by-line reading of the text.
+    if (comments) fresh.CommentOpenAt(fresh.LineCount() - 1);
+    bool byLine = false;
     for (int32_t l = 0; l < e.LineCount(); ++l) {
+        if (comments) {
+            Check(fresh.CommentOpenAt(l) == byLine);
+            const std::string t = fresh.Text().LineText(l);
+            byLine = tesk::code_editor::ScanCommentState(fresh.Syntax(), fresh.StateCharacters(), t.data(),
+                                                         int32_t(t.size()), byLine);
+        }
         if (comments && std::getenv("TESK_FUZZ_TRACE"))
             std::fprintf(stderr, "line %d comment open %d, fresh %d\n", l, e.CommentOpenAt(l),
                          fresh.CommentOpenAt(l));

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "controls/code_editor/byte_scan.h"
+#include "controls/code_editor/edit_counters.h"
 #include "controls/code_editor/editor_core.h"
+#include "controls/code_editor/editor_test_hooks.h"
 #include "platform/editor_control.h"
 
 using namespace tesk;
@@ -168,6 +170,70 @@ bool Pump() {
     return true;
 }
 
+HWND TextArea(HWND editor) {
+    return reinterpret_cast<const EditorStateRecord*>(GetWindowLongA(editor, 0))->textArea;
+}
+
+// The control's own counters (it lives in its DLL; the pointer is good in this process).
+const EditCounters& ControlCounters(HWND editor) {
+    return *reinterpret_cast<const EditCounters*>(SendMessageA(editor, kEditorTestCounters, 0, 0));
+}
+
+EditCounters Minus(const EditCounters& a, const EditCounters& b) {
+    EditCounters d;
+    d.gapMoves = a.gapMoves - b.gapMoves;
+    d.gapBytesMoved = a.gapBytesMoved - b.gapBytesMoved;
+    d.reallocations = a.reallocations - b.reallocations;
+    d.bytesReallocated = a.bytesReallocated - b.bytesReallocated;
+    d.startsShifted = a.startsShifted - b.startsShifted;
+    d.commentLines = a.commentLines - b.commentLines;
+    d.commentBytes = a.commentBytes - b.commentBytes;
+    d.markerLines = a.markerLines - b.markerLines;
+    return d;
+}
+
+struct Sample {
+    double seconds;
+    int index;
+    EditCounters did;
+};
+
+// The slowest few keystrokes of a series and what the control did in them: where a tail
+// latency comes from.
+void PrintSlowest(std::vector<Sample> samples, int count) {
+    std::sort(samples.begin(), samples.end(),
+              [](const Sample& a, const Sample& b) { return a.seconds > b.seconds; });
+    for (int i = 0; i < count && i < int(samples.size()); ++i) {
+        const Sample& s = samples[size_t(i)];
+        std::printf("    #%-4d %9.1f us  gap moves %lld (%lld KB)  reallocations %lld (%lld KB)  starts "
+                    "shifted %lld  comment lines %lld  markers %lld\n",
+                    s.index, s.seconds * 1e6, (long long)s.did.gapMoves, (long long)(s.did.gapBytesMoved >> 10),
+                    (long long)s.did.reallocations, (long long)(s.did.bytesReallocated >> 10),
+                    (long long)s.did.startsShifted, (long long)s.did.commentLines,
+                    (long long)s.did.markerLines);
+    }
+}
+
+double Percentile(std::vector<Sample> samples, double p) {
+    std::vector<double> t;
+    for (const Sample& s : samples) t.push_back(s.seconds);
+    std::sort(t.begin(), t.end());
+    if (p >= 1.0) return t.back();
+    return t[size_t(double(t.size()) * p)];
+}
+
+// Opens the file in the control as the program does: stream in, then the block definitions.
+void OpenFile(HWND editor, const std::string& path) {
+    EditorSetText(editor, "");
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    EDITSTREAM es{reinterpret_cast<DWORD_PTR>(h), 0, ReadCallback};
+    EditorStreamIn(editor, es);
+    CloseHandle(h);
+    EditorClearBlocks(editor);
+    for (const auto& d : kDefs) EditorAddBlock(editor, d);
+    EditorBlocksDefined(editor);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -206,31 +272,47 @@ int main(int argc, char** argv) {
                                   920, 740, nullptr, nullptr, wc.hInstance, nullptr);
     HWND editor = MakeEditor(parent);
     Pump();
+    const double sendSeconds = [&] {
+        const int n = 20000;
+        double a = Now();
+        for (int i = 0; i < n; ++i) SendMessageA(parent, WM_NULL, 0, 0);
+        return (Now() - a) / n;
+    }();
+    auto sendTimeUs = [&] { return sendSeconds * 1e6; };
+    auto readTimeMs = [](const std::vector<double>& r) { return r[r.size() / 2] * 1e3; };
 
-    // --- Load: stream in vs a plain read.
+    // --- Load: stream in vs a plain read, taken in turns so both see the same machine.
     std::vector<char> plain;
-    const double readTime = Median(3, [&] {
-        HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        LARGE_INTEGER size;
-        GetFileSizeEx(h, &size);
-        std::vector<char>().swap(plain);
-        plain.resize(size_t(size.QuadPart));
-        DWORD got = 0;
-        ReadFile(h, plain.data(), DWORD(plain.size()), &got, nullptr);
-        CloseHandle(h);
-    });
-    std::vector<char>().swap(plain);
+    std::vector<double> reads, loads;
     SIZE_T memBefore = 0, memAfter = 0;
-    const double loadTime = Median(3, [&] {
+    for (int run = 0; run < 3; ++run) {
+        double a = Now();
+        {
+            HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+            LARGE_INTEGER size;
+            GetFileSizeEx(h, &size);
+            std::vector<char>().swap(plain);
+            plain.resize(size_t(size.QuadPart));
+            DWORD got = 0;
+            ReadFile(h, plain.data(), DWORD(plain.size()), &got, nullptr);
+            CloseHandle(h);
+        }
+        reads.push_back(Now() - a);
+        std::vector<char>().swap(plain);
         EditorSetText(editor, "");
         memBefore = PrivateBytes();
+        a = Now();
         HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         EDITSTREAM es{reinterpret_cast<DWORD_PTR>(h), 0, ReadCallback};
         EditorStreamIn(editor, es);
         CloseHandle(h);
+        loads.push_back(Now() - a);
         memAfter = PrivateBytes();
-    });
-    Report("stream in (whole file)", loadTime * 1e3, "ms", readTime * 1e3, "plain ReadFile", "<= 2.5");
+    }
+    std::sort(reads.begin(), reads.end());
+    std::sort(loads.begin(), loads.end());
+    Report("stream in (median of 3)", loads[1] * 1e3, "ms", reads[1] * 1e3, "plain ReadFile", "<= 2.0");
+    Report("stream in (slowest of 3)", loads[2] * 1e3, "ms", reads[1] * 1e3, "plain ReadFile", "<= 2.0");
     {
         // What the program sends after every load: the block definitions, then 0x7F5, then
         // the first screen is painted.
@@ -238,35 +320,84 @@ int main(int argc, char** argv) {
         EditorClearBlocks(editor);
         for (const auto& d : kDefs) EditorAddBlock(editor, d);
         EditorBlocksDefined(editor);
-        UpdateWindow(reinterpret_cast<const EditorStateRecord*>(GetWindowLongA(editor, 0))->textArea);
+        UpdateWindow(TextArea(editor));
         std::printf("%-34s %10.3f ms  (block definitions, 0x7F5, first paint)\n", "set-up after load",
                     (Now() - t0) * 1e3);
     }
     std::printf("%-34s %10.3f bytes per text byte (process private bytes)        | target <= 2.2\n",
                 "memory after load", double(memAfter - memBefore) / double(big.size()));
 
-    // Scrolling to the end of the 100 MB text and painting it (comment states for every line).
+    // Right after opening: to the end at once (Ctrl+End), a keystroke there, then back to the
+    // top and a keystroke there (the gap of the text crosses all of it).
     {
         SetFocus(editor);
+        const EditCounters c0 = ControlCounters(editor);
         double t0 = Now();
         EditorSetSelection(editor, EditorTextLength(editor), EditorTextLength(editor));
         EditorScrollCaret(editor);
-        UpdateWindow(reinterpret_cast<const EditorStateRecord*>(GetWindowLongA(editor, 0))->textArea);
+        UpdateWindow(TextArea(editor));
         const double jump = Now() - t0;
+        const EditCounters c1 = ControlCounters(editor);
         t0 = Now();
         EditorReplaceSelection(editor, "x", true);
-        UpdateWindow(reinterpret_cast<const EditorStateRecord*>(GetWindowLongA(editor, 0))->textArea);
+        UpdateWindow(TextArea(editor));
         const double type = Now() - t0;
-        std::printf("%-34s %10.3f ms  (first time: comment states of every line)\n", "jump to end and paint", jump * 1e3);
+        Report("first jump to the end, painted", jump * 1e3, "ms", readTimeMs(reads), "plain ReadFile", "<= 50 ms");
+        std::printf("    (comment lines worked out %lld, %lld MB looked at)\n",
+                    (long long)Minus(c1, c0).commentLines, (long long)(Minus(c1, c0).commentBytes >> 20));
         std::printf("%-34s %10.3f ms\n", "keystroke at the end, painted", type * 1e3);
+        const EditCounters c2 = ControlCounters(editor);
         t0 = Now();
         EditorSetSelection(editor, 10, 10);
         EditorScrollCaret(editor);
-        UpdateWindow(reinterpret_cast<const EditorStateRecord*>(GetWindowLongA(editor, 0))->textArea);
+        UpdateWindow(TextArea(editor));
         EditorReplaceSelection(editor, "x", true);
-        UpdateWindow(reinterpret_cast<const EditorStateRecord*>(GetWindowLongA(editor, 0))->textArea);
-        std::printf("%-34s %10.3f ms  (moves the gap across the text)\n", "back to the top, type, paint",
-                    (Now() - t0) * 1e3);
+        UpdateWindow(TextArea(editor));
+        const double farEdit = Now() - t0;
+        const EditCounters d = Minus(ControlCounters(editor), c2);
+        Report("far jump, then an edit, painted", farEdit * 1e3, "ms", readTimeMs(reads), "plain ReadFile", "<= 16 ms");
+        std::printf("    (gap moves %lld, %lld MB moved; starts shifted %lld)\n", (long long)d.gapMoves,
+                    (long long)(d.gapBytesMoved >> 20), (long long)d.startsShifted);
+    }
+
+    // Edits in the middle of the text right after opening it, sent from this program (the one
+    // that hosts the control): 1,000 undoable one-character EM_REPLACESEL, the caret moved one
+    // on between them, nothing painted; then 1,000 WM_CHAR with the repaint each causes,
+    // messages handled as a message loop would (timers included).
+    {
+        OpenFile(editor, path);
+        Pump();
+        const int32_t mid = EditorTextLength(editor) / 2;
+        std::vector<Sample> replace, typed;
+        for (int i = 0; i < 1000; ++i) {
+            EditorSetSelection(editor, mid + 2 * i, mid + 2 * i);
+            const EditCounters c = ControlCounters(editor);
+            const double a = Now();
+            EditorReplaceSelection(editor, "x", true);
+            const double t = Now() - a;
+            replace.push_back(Sample{t, i, Minus(ControlCounters(editor), c)});
+        }
+        Report("EM_REPLACESEL in the middle, p50", Percentile(replace, 0.5) * 1e6, "us", sendTimeUs(), "one SendMessage", "<= 5 us");
+        Report("EM_REPLACESEL in the middle, p99", Percentile(replace, 0.99) * 1e6, "us", sendTimeUs(), "one SendMessage", "<= 50 us");
+        Report("EM_REPLACESEL in the middle, max", Percentile(replace, 1.0) * 1e6, "us", sendTimeUs(), "one SendMessage", "<= 2000 us");
+        PrintSlowest(replace, 5);
+        Pump();
+        HWND area = TextArea(editor);
+        const int32_t at = mid + 4000;
+        for (int i = 0; i < 1000; ++i) {
+            EditorSetSelection(editor, at + 2 * i, at + 2 * i);
+            Pump();
+            const EditCounters c = ControlCounters(editor);
+            const double a = Now();
+            SendMessageA(area, WM_CHAR, 'y', 1);
+            Pump();
+            const double t = Now() - a;
+            typed.push_back(Sample{t, i, Minus(ControlCounters(editor), c)});
+        }
+        Report("WM_CHAR in the middle, painted, p50", Percentile(typed, 0.5) * 1e3, "ms", 0, "", "");
+        Report("WM_CHAR in the middle, painted, p99", Percentile(typed, 0.99) * 1e3, "ms", 0, "", "<= 2 ms");
+        Report("WM_CHAR in the middle, painted, max", Percentile(typed, 1.0) * 1e3, "ms", 0, "", "");
+        PrintSlowest(typed, 5);
     }
     EditorSetText(editor, "");
 
@@ -282,6 +413,13 @@ int main(int argc, char** argv) {
                     double(t.TextMemoryBytes() + t.IndexMemoryBytes() + core.Marks().MemoryBytes()) /
                         double(big.size()));
 
+        {
+            const double a = Now();
+            volatile bool open = core.CommentOpenAt(core.LineCount() - 1);
+            (void)open;
+            std::printf("%-34s %10.3f ms  (in-process, part of the first jump to the end)\n",
+                        "comment states of every line", (Now() - a) * 1e3);
+        }
         std::vector<int32_t> starts;
         starts.reserve(bigLines);
         starts.push_back(0);
@@ -306,7 +444,7 @@ int main(int argc, char** argv) {
             sink = sink + s;
         });
         Report("line from character", lfc / kLookups * 1e9, "ns", lfcBase / kLookups * 1e9,
-               "binary search of an array", "<= 500 ns");
+               "binary search of an array", "<= 350 ns");
         const double fcl = Median(3, [&] {
             int64_t s = 0;
             for (int32_t l : lines) s += t.LineStart(l);
@@ -338,12 +476,7 @@ int main(int argc, char** argv) {
     }
 
     // --- A 1 M-line document: typing, fold all, bookmarks.
-    const double sendTime = [&] {
-        const int n = 20000;
-        double a = Now();
-        for (int i = 0; i < n; ++i) SendMessageA(parent, WM_NULL, 0, 0);
-        return (Now() - a) / n;
-    }();
+    const double sendTime = sendSeconds;
     {
         const std::string text = MakeSource(size_t(1) << 30, 1000000);
         EditorCore core;
@@ -365,7 +498,7 @@ int main(int argc, char** argv) {
         Report("typing a character, p50", samples[samples.size() / 2] * 1e6, "us", sendTime * 1e6,
                "one SendMessage", "");
         Report("typing a character, p99", samples[samples.size() * 99 / 100] * 1e6, "us", sendTime * 1e6,
-               "one SendMessage", "<= 2 us");
+               "one SendMessage", "<= 1 us");
 
         const double countTime = Median(3, [&] {
             volatile int32_t n = CountByte(text.data(), int32_t(text.size()), '\n');
@@ -378,7 +511,7 @@ int main(int argc, char** argv) {
             core.FoldAll();
             foldTime = run == 0 ? Now() - a : std::min(foldTime, Now() - a);
         }
-        Report("fold all", foldTime * 1e3, "ms", countTime * 1e3, "line count (memchr)", "<= 100 ms");
+        Report("fold all", foldTime * 1e3, "ms", countTime * 1e3, "line count (memchr)", "<= 100 ms, <= 10");
         core.UnfoldAll();
 
         for (int i = 0; i < 1000; ++i) core.SetMarker(int32_t(rng() % uint32_t(core.LineCount())), code_editor::kMarkerBookmark);
