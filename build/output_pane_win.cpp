@@ -20,6 +20,10 @@ namespace tesk {
 namespace {
 constexpr DWORD kEditorStyle = 0x50000227; // child, visible; plain text, no buttons or margin
 constexpr DWORD kEditorExStyle = WS_EX_CLIENTEDGE;
+// Captured text goes in with the editor's drawing off and is shown at most this often: an
+// insert that redraws costs the editor a scroll-bar and caret update each time.
+constexpr UINT_PTR kRefreshTimerId = 202;
+constexpr DWORD kRefreshMs = 50;
 
 // Where each captured run's text starts, and the directory the tool ran in: the names it
 // writes are relative to that directory.
@@ -42,6 +46,12 @@ public:
     bool placed = false; // sizes before the first placement are the template's, not the user's
     std::vector<RunSpan> spans;
     std::string piece;
+    bool frozen = false;    // drawing off since captured text went in
+    bool followEnd = false; // the caret was at the end: the view follows it
+    DWORD shownAt = 0;
+
+    void Freeze();
+    void Refresh();
 
     void SaveGeometry();
     void LayoutEditor();
@@ -81,14 +91,18 @@ void SetReply(HWND dialog, LRESULT value) { SetWindowLongPtrA(dialog, DWLP_MSGRE
 // ---------------------------------------------------------------------------------------------
 // Text
 
-void InsertPiece(HWND e, const char* text) {
+// True when the caret was at the end, so the view should follow it.
+bool InsertPiece(HWND e, const char* text) {
     int end = EditorTextLength(e);
     CHARRANGE sel = EditorGetSelection(e);
     bool follow = sel.cpMin == sel.cpMax && sel.cpMax >= end;
     EditorSetSelection(e, end, end);
     EditorReplaceSelection(e, text, false);
     if (!follow) EditorSetSelection(e, sel.cpMin, sel.cpMax);
+    return follow;
 }
+
+void InsertText(std::string_view text, bool captured);
 
 std::string LineText(HWND e, int line) {
     int start = EditorLineIndex(e, line);
@@ -279,7 +293,24 @@ void OutputPane::OnClose() {
     ShowOutput(OutputShow::Hide);
 }
 
+void OutputPane::Freeze() {
+    if (frozen || !editor) return;
+    EditorSetRedraw(editor, false);
+    frozen = true;
+    SetTimer(hwnd, kRefreshTimerId, kRefreshMs, nullptr);
+}
+
+void OutputPane::Refresh() {
+    shownAt = GetTickCount();
+    if (!frozen) return;
+    frozen = false;
+    KillTimer(hwnd, kRefreshTimerId);
+    EditorSetRedraw(editor, true);
+    if (followEnd) EditorScrollCaret(editor);
+}
+
 void OutputPane::OnTimer(UINT_PTR id) {
+    if (id == kRefreshTimerId) return Refresh();
     if (id != kOutputTimerId) return;
     CancelOutputTimedClose();
     SendMessageA(hwnd, WM_CLOSE, 0, 0);
@@ -303,11 +334,14 @@ void InstallSinks() {
     SetAppendSink([](std::string_view text) {
         if (gPane && !OutputVisible())
             SendMessageA(gPane->main, WM_TESK_SHOW_OUTPUT, 0, kOutputTimedCloseMs);
-        InsertOutputText(text);
+        InsertText(text, false);
     });
-    SetCaptureSink(InsertOutputText);
+    SetCaptureSink([](std::string_view chunk) { InsertText(chunk, true); });
     SetCaptureStartHook([](const std::string& directory) {
         if (gPane && gPane->editor) gPane->spans.push_back({EditorTextLength(gPane->editor), directory});
+    });
+    SetCaptureEndHook([] {
+        if (gPane) gPane->Refresh();
     });
     LaunchHooks& hooks = InstalledLaunchHooks();
     hooks.clearOutput = ClearOutputText;
@@ -327,6 +361,7 @@ void RemoveSinks() {
     SetAppendSink({});
     SetCaptureSink({});
     SetCaptureStartHook({});
+    SetCaptureEndHook({});
     LaunchHooks& hooks = InstalledLaunchHooks();
     hooks.clearOutput = nullptr;
     hooks.focusOutput = nullptr;
@@ -457,28 +492,37 @@ void CancelOutputTimedClose() {
 
 bool OutputTimedClosePending() { return gPane && gPane->timer != 0; }
 
-void InsertOutputText(std::string_view text) {
+void InsertOutputText(std::string_view text) { InsertText(text, false); }
+
+namespace {
+void InsertText(std::string_view text, bool captured) {
     if (!gPane || !gPane->editor || text.empty()) return;
-    HWND e = gPane->editor;
+    OutputPane& pane = *gPane;
+    HWND e = pane.editor;
+    pane.Freeze();
     // The editor takes C strings: a NUL the tool wrote is dropped, the text around it kept.
     while (!text.empty()) {
         std::size_t nul = text.find('\0');
         std::string_view part = text.substr(0, nul);
         if (!part.empty()) {
             if (nul == std::string_view::npos && part.data()[part.size()] == '\0') {
-                InsertPiece(e, part.data()); // a captured chunk carries its own NUL
+                pane.followEnd = InsertPiece(e, part.data()); // a captured chunk has its own NUL
             } else {
-                gPane->piece.assign(part);
-                InsertPiece(e, gPane->piece.c_str());
+                pane.piece.assign(part);
+                pane.followEnd = InsertPiece(e, pane.piece.c_str());
             }
         }
         if (nul == std::string_view::npos) break;
         text.remove_prefix(nul + 1);
     }
+    // The program's own lines show at once; a tool's at the next refresh.
+    if (!captured || GetTickCount() - pane.shownAt >= kRefreshMs) pane.Refresh();
 }
+} // namespace
 
 void ClearOutputText() {
     if (!gPane || !gPane->editor) return;
+    gPane->Refresh();
     EditorSetText(gPane->editor, "");
     gPane->spans.clear();
 }

@@ -18,6 +18,7 @@ uint32_t gErrorCount = 0;
 unsigned long gWaitLimit = kRunWaitLimitMs;
 std::function<void()> gPump;
 std::function<void(const std::string&)> gCaptureStart;
+std::function<void()> gCaptureEnd;
 bool gStopRequested = false;
 
 std::string WithoutTrailingBreaks(std::string text) {
@@ -44,7 +45,9 @@ ChildRequest Request(const std::string& commandLine) {
 ChildResult Run(const ChildRequest& request) {
     if (Process().ConsoleMode()) return RunChildOnOwnHandles(request);
     if (gCaptureStart) gCaptureStart(CurrentDirectory());
-    return RunCapturedChild(request, AppendCaptured);
+    ChildResult r = RunCapturedChild(request, AppendCaptured);
+    if (gCaptureEnd) gCaptureEnd();
+    return r;
 }
 
 bool HasFolderPart(const std::string& program) {
@@ -160,6 +163,8 @@ void ClearStopRequest() { gStopRequested = false; }
 void SetCaptureStartHook(std::function<void(const std::string&)> hook) {
     gCaptureStart = std::move(hook);
 }
+
+void SetCaptureEndHook(std::function<void()> hook) { gCaptureEnd = std::move(hook); }
 
 void SetRunWaitLimitForTests(unsigned long ms) { gWaitLimit = ms == 0 ? kRunWaitLimitMs : ms; }
 

@@ -51,6 +51,8 @@ void ClearStopRequest();
 
 // Told the working directory of each captured run before its child starts.
 void SetCaptureStartHook(std::function<void(const std::string& directory)> hook);
+// Told when a captured child's text is all in.
+void SetCaptureEndHook(std::function<void()> hook);
 
 // Tests shorten the wait limit; 0 puts kRunWaitLimitMs back.
 void SetRunWaitLimitForTests(unsigned long ms);
