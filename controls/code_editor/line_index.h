@@ -3,6 +3,7 @@
 // them all, the shift is kept as a pending step that applies to all lines after one line and
 // is folded in lazily as edits move around (so typing is O(1) amortised).
 #include <cstdint>
+#include <vector>
 
 #include "controls/code_editor/split_vector.h"
 
@@ -40,16 +41,28 @@ public:
     void EnsureRoom(int32_t count) { starts_.EnsureGap(count); }
 
     // Bytes held, for the memory figures of the benchmarks.
-    int64_t MemoryBytes() const { return int64_t(starts_.Capacity()) * 4; }
+    int64_t MemoryBytes() const { return int64_t(starts_.Capacity()) * 4 + int64_t(sample_.capacity()) * 4; }
 
 private:
     void ApplyStep(int32_t lineUpTo);
     void BackStep(int32_t lineDownTo);
+    void BuildSample() const;
+    void Drifted(int64_t bytes, int32_t lines) {
+        driftBytes_ += bytes < 0 ? -bytes : bytes;
+        driftLines_ += lines;
+    }
 
     SplitVector<int32_t> starts_;
     int32_t stepLine_ = 0;
     int32_t stepLength_ = 0;
     mutable int32_t lastLine_ = 0; // lookups cluster around the caret
+    // Every kSampleStep-th line start as it was when last sampled: small enough to stay in the
+    // cache, it turns the first probe of a lookup into one near the answer. Edits since make
+    // it a worse guess, never a wrong answer; enough of them and it is taken again.
+    static constexpr int32_t kSampleStep = 256;
+    mutable std::vector<int32_t> sample_;
+    mutable int64_t driftBytes_ = 0;
+    mutable int32_t driftLines_ = 1 << 30;
 };
 
 } // namespace tesk::code_editor

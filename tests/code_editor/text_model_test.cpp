@@ -1,6 +1,7 @@
 // The text model: gap buffer, line index with its lazy step, bulk loading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -93,6 +94,40 @@ TEST(TextModel, RandomEditsMatchAPlainString) {
         if (round % 97 == 0) ExpectSame(m, ref);
     }
     ExpectSame(m, ref);
+}
+
+// Lookups far apart, in no order, so that each starts from the index's sample of line starts:
+// right while the sample is fresh, stale after a few edits (lines put in and taken out above,
+// text grown), and taken again after many.
+TEST(TextModel, LookupsInNoOrderAfterEdits) {
+    std::mt19937 rng(99);
+    std::string ref;
+    for (int i = 0; i < 3000; ++i) ref += std::string(size_t(rng() % 70), 'a' + char(i % 26)) + (i % 7 ? "\r\n" : "\n");
+    TextModel m;
+    m.Insert(0, ref.data(), int32_t(ref.size()));
+    auto check = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        const std::vector<int32_t> starts = StartsOf(ref);
+        for (int k = 0; k < 4000; ++k) {
+            const int32_t p = int32_t(rng() % uint32_t(ref.size() + 1));
+            auto it = std::upper_bound(starts.begin(), starts.end(), p);
+            ASSERT_EQ(m.LineFromPosition(p), int32_t(it - starts.begin()) - 1) << p;
+        }
+    };
+    auto insert = [&](int32_t pos, const std::string& s) {
+        m.Insert(pos, s.data(), int32_t(s.size()));
+        ref.insert(size_t(pos), s);
+    };
+    check("fresh");
+    for (int i = 0; i < 10; ++i) insert(int32_t(rng() % 200), "\r\n"); // lines above, under the limit
+    check("lines put in above");
+    m.Delete(5, 300);
+    ref.erase(5, 300);
+    check("lines taken out above");
+    insert(int32_t(ref.size() / 2), std::string(400, 'z')); // a line grown, under the limit
+    check("text grown");
+    for (int i = 0; i < 100; ++i) insert(int32_t(rng() % ref.size()), "x\r\ny");
+    check("many edits");
 }
 
 // Typing far from the pending step and then near it again exercises both ways of folding the
