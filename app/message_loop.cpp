@@ -58,6 +58,7 @@ bool AllowedWhileBusy(const MSG& msg) {
     case WM_TIMER:
     case WM_COMMAND: // the main window takes only Stop while busy
     case WM_SYSCOMMAND:
+    case WM_CLOSE: // stops the action; the window closes after it
     case WM_SYSKEYDOWN: // the menu bar
     case WM_SYSKEYUP:
     case WM_SYSCHAR:

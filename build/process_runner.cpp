@@ -77,11 +77,12 @@ ChildResult RunUserProgram(const std::string& commandLine) {
 
 // The tool is found here rather than by the system, which would try the project's folder
 // first; the command line itself stays as it was composed.
-ChildResult RunTool(const std::string& commandLine) {
+ChildResult RunTool(const std::string& commandLine, bool& notFound) {
     std::optional<std::string> program =
         FindProgram(ProgramOf(commandLine), JoinPath(Process().home, "bin"),
                     GetEnvironmentValue("PATH"), CurrentDirectory());
     if (!program) {
+        notFound = true;
         ChildResult missing;
         missing.code = kFileNotFound;
         return missing;
@@ -91,17 +92,28 @@ ChildResult RunTool(const std::string& commandLine) {
     return Run(request);
 }
 
-void ReportNotStarted(const std::string& commandLine, uint32_t error) {
-    // No box in console mode: the reason goes where the build's lines go.
-    if (Process().ConsoleMode())
-        Append("Cannot run " + ProgramOf(commandLine) + ": " +
-               WithoutTrailingBreaks(SystemErrorText(error)) + "\r\n");
-    else
-        SystemErrorBox(error);
+// Where a tool that was not found was looked for: the folder it was named with, or the
+// tool-chain folder and PATH.
+std::string NotFoundLine(const std::string& program) {
+    std::string shown = program;
+    if (ExtensionOf(FileNamePart(shown)).empty()) shown += ".exe";
+    std::string folder = FolderPart(program);
+    if (!folder.empty() || (program.size() > 1 && program[1] == ':'))
+        return "Tool not found: " + shown + " (looked in " + (folder.empty() ? program.substr(0, 2) : folder) + ")";
+    return "Tool not found: " + shown + " (looked in " + JoinPath(Process().home, "bin") + " and on PATH)";
 }
 
-uint32_t Report(const std::string& commandLine, const ChildResult& r) {
-    if (!r.started) ReportNotStarted(commandLine, r.code);
+// The reason goes where the build's lines go; the windowed program also shows the box.
+void ReportNotStarted(const std::string& commandLine, uint32_t error, bool notFound) {
+    std::string program = ProgramOf(commandLine);
+    std::string line = notFound ? NotFoundLine(program)
+                                : "Could not start " + program + ": " + WithoutTrailingBreaks(SystemErrorText(error));
+    if (!Process().ConsoleMode()) SystemErrorBox(error);
+    Append(line + "\r\n");
+}
+
+uint32_t Report(const std::string& commandLine, const ChildResult& r, bool notFound = false) {
+    if (!r.started) ReportNotStarted(commandLine, r.code, notFound);
     // The next line starts on a line of its own, whatever the tool left.
     if (r.endsMidLine) AppendCaptured("\r\n");
     if (r.stopped) Append("Stopped by the user\r\n");
@@ -121,7 +133,9 @@ uint32_t RunCaptured(const std::string& commandLine) {
     ++gLaunchCount;
     if (!Process().ConsoleMode() && (AppSettings().working.optionFlags & kOptVerboseOutput))
         Append("=> " + commandLine + "\r\n");
-    return Report(commandLine, RunTool(commandLine));
+    bool notFound = false;
+    ChildResult r = RunTool(commandLine, notFound);
+    return Report(commandLine, r, notFound);
 }
 
 uint32_t RunCapturedProgram(const std::string& commandLine) {
@@ -139,13 +153,15 @@ void RunDetached(bool wait, const std::string& commandLine) {
     bool named = !commandLine.empty() && commandLine[0] != ' ' && commandLine[0] != '\t';
     ChildResult r;
     r.code = kFileNotFound;
-    if (named) r = StartDetachedChild(Request(commandLine), wait);
+    ChildRequest request = Request(commandLine);
+    // Announced before the wait, so a waiting run shows what it waits for.
+    request.started = [] { Append("Process Created\r\n\r\n"); };
+    if (named) r = StartDetachedChild(request, wait);
     if (!r.started) {
         SystemErrorBox(r.code);
         Append("Could not execute file\r\n\r\n");
         return;
     }
-    Append("Process Created\r\n\r\n");
     if (r.stopped) Append("Stopped waiting for return\r\n");
 }
 

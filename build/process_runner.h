@@ -16,8 +16,8 @@ inline constexpr unsigned long kRunWaitLimitMs = 65535;
 // Runs commandLine (passed to the system as it is; its program file found by FindProgram, so
 // never from the build's own folder) and returns 0 when the child ran and returned 0;
 // otherwise its exit code, or the system error code when the program was not found or the
-// pipe or the child could not be created (with the system error box; in console mode a line
-// "Cannot run NAME: REASON" instead). A non-zero result is counted and reported by a
+// pipe or the child could not be created: a line "Tool not found: NAME (looked in ...)" or
+// "Could not start NAME: REASON" says why (with the system error box, but not in console mode). A non-zero result is counted and reported by a
 // "Return :" line, which always starts a line of its own. A child still running at the wait
 // limit is ended, and the result is kStillActive. In console mode the child writes straight
 // into this process's own standard output and error.

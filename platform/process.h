@@ -30,6 +30,8 @@ struct ChildRequest {
     // handed on; a detached one is left running and only the wait ends. Empty: no messages
     // are handled meanwhile.
     std::function<bool()> pump;
+    // A detached child: called once it has started, before any wait for it.
+    std::function<void()> started;
 };
 
 // The result of a child that was stopped on request (ERROR_CANCELLED).

@@ -165,6 +165,7 @@ ChildResult StartDetachedChild(const ChildRequest& request, bool wait) {
     if (pid < 0) return NotStarted(errno);
     ChildResult r;
     r.started = true;
+    if (request.started) request.started();
     if (wait) {
         long long deadline = NowMs() + static_cast<long long>(request.waitMs);
         int status = 0;

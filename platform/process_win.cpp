@@ -310,6 +310,7 @@ ChildResult StartDetachedChild(const ChildRequest& request, bool wait) {
     if (DWORD error = Start(request, startup, info)) return NotStarted(error);
     KernelHandle process(info.hProcess);
     KernelHandle thread(info.hThread);
+    if (request.started) request.started();
     if (wait) {
         HANDLE waitFor[1] = {process.get()};
         if (WaitPumping(waitFor, 1, GetTickCount64() + request.waitMs, request.pump) == 2) {

@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "project/project.h"
 #include "resources/resource_ids.h"
+#include "store/process_state.h"
 #include "store/settings.h"
 #include "tests/support/main_window_driver.h"
 #include "tests/support/standin_script.h"
@@ -70,15 +71,17 @@ TEST_F(LiveOutput, ByteForByteForEachWayARunEnds) {
         {"high exit", 3000000000u, "", false, "hlaparse x", "Return :3000000000\r\n"},
         {"no line end", 0, "half", false, "hlaparse x", "half\r\n"},
         {"verbose", 2, "v\r\n", true, "hlaparse x", "=> hlaparse x\r\nv\r\nReturn :2\r\n"},
-        {"missing", 0, "", false, "nosuchtool x", "Return :2\r\n"},
+        {"missing", 0, "", false, "nosuchtool x", ""},
     };
+    const std::string missing = "Tool not found: nosuchtool.exe (looked in " + JoinPath(Process().home, "bin") +
+                                " and on PATH)\r\nReturn :2\r\n";
     for (const Case& c : cases) {
         StandinScript script;
         script.For("hlaparse").Stdout(c.out).Exit(c.exit);
         StandinSession tools(script);
         AppSettings().working.optionFlags = c.verbose ? kOptVerboseOutput : 0;
         LaunchAction({.mode = LaunchMode::RunCommand, .commandLine = c.command, .captured = true});
-        EXPECT_EQ(OutText(), c.shown) << c.what;
+        EXPECT_EQ(OutText(), *c.shown ? std::string(c.shown) : missing) << c.what;
     }
 }
 
@@ -101,13 +104,14 @@ std::string TextOf(HWND editor) {
     return text;
 }
 
-enum class Then { Nothing, StopCommand, Escape };
+enum class Then { Nothing, StopCommand, Escape, Close };
 
-void Watch(HWND main, HWND editor, HWND textArea, Seen& seen, Then then) {
+void Watch(HWND main, HWND editor, HWND textArea, Seen& seen, Then then,
+           const char* trigger) {
     DWORD end = GetTickCount() + 20000;
     while (GetTickCount() < end) {
         std::string text = TextOf(editor);
-        if (text.find("first") == std::string::npos) {
+        if (text.find(trigger) == std::string::npos) {
             Sleep(20);
             continue;
         }
@@ -128,6 +132,7 @@ void Watch(HWND main, HWND editor, HWND textArea, Seen& seen, Then then) {
         }
         if (then == Then::StopCommand) PostMessageA(main, WM_COMMAND, IDM_BUILD_STOP, 0);
         if (then == Then::Escape) PostMessageA(textArea, WM_KEYDOWN, VK_ESCAPE, 1);
+        if (then == Then::Close) PostMessageA(main, WM_CLOSE, 0, 0);
         return;
     }
 }
@@ -142,7 +147,7 @@ TEST_F(LiveOutput, TextShowsWhileTheToolRunsAndTheWindowAnswers) {
     script.For("hlaparse", "one.hla").Stdout("first\r\n").Sleep(3000).Stdout("second\r\n").Exit(1);
     StandinSession tools(script);
     Seen seen;
-    std::thread watcher(Watch, d.Window(), OutputPaneEditor(), TextArea(), std::ref(seen), Then::Nothing);
+    std::thread watcher(Watch, d.Window(), OutputPaneEditor(), TextArea(), std::ref(seen), Then::Nothing, "first");
     d.Command(IDM_REBUILD_PROJECT);
     watcher.join();
     std::string live = OutText();
@@ -188,7 +193,7 @@ TEST_F(LiveOutput, StopByCommandOrEscEndsTheToolAndWhatItStartedAndTheBuild) {
         script.For("userprog").Sleep(3000).Create("late.txt");
         StandinSession tools(script);
         Seen seen;
-        std::thread watcher(Watch, d.Window(), OutputPaneEditor(), TextArea(), std::ref(seen), how);
+        std::thread watcher(Watch, d.Window(), OutputPaneEditor(), TextArea(), std::ref(seen), how, "first");
         DWORD start = GetTickCount();
         d.Command(IDM_BUILD_PROJECT);
         DWORD took = GetTickCount() - start;
@@ -203,6 +208,46 @@ TEST_F(LiveOutput, StopByCommandOrEscEndsTheToolAndWhatItStartedAndTheBuild) {
         Sleep(4000);
         EXPECT_FALSE(FileExists(JoinPath(project.Path(), "late.txt"))) << "the grandchild was ended too";
     }
+}
+
+TEST_F(LiveOutput, StopDuringAWaitForAProgramEndsOnlyTheWait) {
+    StandinScript script;
+    script.For("userprog").Sleep(6000).Create("waited.txt");
+    StandinSession tools(script);
+    Seen seen;
+    std::thread watcher(Watch, d.Window(), OutputPaneEditor(), TextArea(), std::ref(seen), Then::StopCommand,
+                        "Process Created");
+    DWORD start = GetTickCount();
+    LaunchAction({.mode = LaunchMode::RunCommandAndWait,
+                  .commandLine = "\"" + d.Home().File("bin\\userprog.exe") + "\" wait"});
+    DWORD took = GetTickCount() - start;
+    watcher.join();
+    EXPECT_TRUE(seen.answered);
+    EXPECT_LT(took, 5000u);
+    std::string text = OutText();
+    EXPECT_EQ(text.find("Waiting for return...\r\n\r\nRunning... "), 0u) << text;
+    EXPECT_NE(text.find("Process Created\r\n\r\nStopped waiting for return\r\n"), std::string::npos) << text;
+    // The program itself goes on.
+    DWORD end = GetTickCount() + 10000;
+    while (!FileExists(JoinPath(project.Path(), "waited.txt")) && GetTickCount() < end) Sleep(100);
+    EXPECT_TRUE(FileExists(JoinPath(project.Path(), "waited.txt")));
+}
+
+TEST_F(LiveOutput, ClosingDuringABuildStopsItThenCloses) {
+    StandinScript script;
+    script.For("hlaparse", "one.hla").Stdout("first\r\n").Sleep(20000);
+    StandinSession tools(script);
+    Seen seen;
+    std::thread watcher(Watch, d.Window(), OutputPaneEditor(), TextArea(), std::ref(seen), Then::Close, "first");
+    DWORD start = GetTickCount();
+    d.Command(IDM_BUILD_PROJECT);
+    watcher.join();
+    EXPECT_LT(GetTickCount() - start, 10000u);
+    d.Pump();
+    EXPECT_EQ(d.Window(), nullptr) << "closed once the build was over";
+    std::string runs;
+    for (const auto& run : tools.Runs()) runs += run.commandLine + "\n";
+    EXPECT_EQ(tools.Runs().size(), 1u) << "the next job did not start:\n" << runs;
 }
 
 } // namespace

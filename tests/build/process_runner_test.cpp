@@ -172,7 +172,10 @@ TEST_F(ProcessRunnerTest, MissingProgramShowsTheSystemErrorAndReturnsTwo) {
     EXPECT_EQ(boxes_.Shown()[0].title, "Error");
     EXPECT_EQ(boxes_.Shown()[0].text, SystemErrorText(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(boxes_.Shown()[0].owner, nullptr);
-    EXPECT_EQ(Appended(), (std::vector<std::string>{"=> " + command + "\r\n", "Return :2\r\n"}));
+    EXPECT_EQ(Appended(), (std::vector<std::string>{"=> " + command + "\r\n",
+                                                 "Tool not found: " + dir.File("no-such-tool.exe") +
+                                                     " (looked in " + dir.Path() + ")\r\n",
+                                                 "Return :2\r\n"}));
     EXPECT_EQ(LaunchCount(), 1u);
     EXPECT_EQ(ErrorCount(), 1u);
 }
@@ -329,10 +332,8 @@ TEST_F(ProcessRunnerTest, ConsoleModeChildSharesTheStandardOutput) {
     // A tool that cannot start says why where the build's lines go, instead of a box.
     events_.clear();
     EXPECT_EQ(RunCaptured("\"C:\\no\\such\\tool.exe\" -x"), 2u);
-    std::string reason = SystemErrorText(ERROR_FILE_NOT_FOUND);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
     EXPECT_EQ(Appended(),
-              (std::vector<std::string>{"Cannot run C:\\no\\such\\tool.exe: " + reason + "\r\n",
+              (std::vector<std::string>{"Tool not found: C:\\no\\such\\tool.exe (looked in C:\\no\\such)\r\n",
                                         "Return :2\r\n"}));
     EXPECT_TRUE(boxes_.Shown().empty());
     EXPECT_EQ(LaunchCount(), 2u);
