@@ -32,11 +32,11 @@ bool ContainsLower(const char* p, int32_t n, std::string_view lowerNeedle) {
     return false;
 }
 
-// Up to the first 8 bytes of a word as one number.
-uint64_t Head(const char* s, size_t n) {
-    uint64_t h = 0;
-    const size_t m = n < 8 ? n : 8;
-    for (size_t i = 0; i < m; ++i) h |= uint64_t(static_cast<unsigned char>(s[i])) << (8 * i);
+// Up to the first 4 bytes of a word as one number (one register on every machine).
+uint32_t Head(const char* s, size_t n) {
+    uint32_t h = 0;
+    const size_t m = n < 4 ? n : 4;
+    for (size_t i = 0; i < m; ++i) h |= uint32_t(static_cast<unsigned char>(s[i])) << (8 * i);
     return h;
 }
 
@@ -94,15 +94,28 @@ bool BlockFinder::ClosesOnSameLine(const char* p, int32_t n, int32_t from,
 void BlockWords::Build(const std::vector<BlockDef>& defs) {
     for (uint32_t& b : firstAndLength) b = 0;
     words.clear();
+    std::vector<unsigned char> firsts;
     auto note = [&](const std::string& w, int32_t def, bool start) {
         if (w.empty() || w.size() > 32) return;
         firstAndLength[static_cast<unsigned char>(w[0])] |= 1u << (w.size() - 1);
         words.push_back(Word{Head(w.data(), w.size()), uint32_t(w.size()), def, start});
+        firsts.push_back(static_cast<unsigned char>(w[0]));
     };
     for (size_t d = 0; d < defs.size(); ++d) {
         note(defs[d].start, int32_t(d), true);
         note(defs[d].end, int32_t(d), false);
     }
+    // Grouped by first character (stable: the definitions keep their order in a group).
+    std::vector<size_t> order(words.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return firsts[a] < firsts[b]; });
+    std::vector<Word> grouped;
+    grouped.reserve(words.size());
+    for (size_t i : order) grouped.push_back(words[i]);
+    words.swap(grouped);
+    for (uint16_t& f : firstWord) f = 0;
+    for (size_t i : order) ++firstWord[firsts[i] + 1];
+    for (int c = 1; c <= 256; ++c) firstWord[c] = uint16_t(firstWord[c] + firstWord[c - 1]);
 }
 
 BlockFinder::LineHead BlockFinder::Analyse(int32_t line) const {
@@ -135,13 +148,15 @@ BlockFinder::LineHead BlockFinder::Analyse(int32_t line) const {
     for (int32_t k = i; k < j; ++k) h.word[k - i] = lower(head[k]);
     h.wordLength = uint8_t(j - i);
     const std::string_view word = h.Word();
-    const uint64_t wordHead = Head(word.data(), word.size());
+    const uint32_t wordHead = Head(word.data(), word.size());
     int32_t starts[8]; // the definitions this word starts, in order
     int nStarts = 0;
-    for (const BlockWords::Word& w : words_.words) {
+    const unsigned char first = static_cast<unsigned char>(word[0]);
+    for (uint16_t wi = words_.firstWord[first]; wi < words_.firstWord[first + 1]; ++wi) {
+        const BlockWords::Word& w = words_.words[wi];
         if (w.head != wordHead || w.length != word.size()) continue;
         const std::string& full = w.start ? defs_[size_t(w.def)].start : defs_[size_t(w.def)].end;
-        if (w.length > 8 && full != word) continue;
+        if (w.length > 4 && full != word) continue;
         if (!w.start)
             h.endWord = true;
         else if (nStarts < 8)
@@ -238,9 +253,8 @@ int32_t BlockFinder::LastNonBlankBefore(int32_t line, int32_t floor) const {
     return floor;
 }
 
-void BlockFinder::Step(int32_t line, std::vector<Open>& stack,
-                       const std::function<void(int32_t, int32_t, int32_t)>& closed,
-                       const std::function<void(int32_t, int32_t)>* opened) const {
+template <typename Closed, typename Opened>
+void BlockFinder::Step(int32_t line, std::vector<Open>& stack, Closed&& closed, Opened&& opened) const {
     LineHead h = Analyse(line);
     if (!h.startWord && !h.endWord) return;
     auto closeSection = [&](const Open& o) {
@@ -282,7 +296,7 @@ void BlockFinder::Step(int32_t line, std::vector<Open>& stack,
             }
         }
         stack.push_back(Open{line, h.opens, std::string(h.Name())});
-        if (opened) (*opened)(line, h.opens);
+        opened(line, h.opens);
     }
 }
 
@@ -293,9 +307,12 @@ int32_t BlockFinder::FindEnd(int32_t line) const {
     int32_t result = -1;
     const int32_t lines = text_.LineCount();
     for (int32_t l = line + 1; l < lines; ++l) {
-        Step(l, stack, [&](int32_t s, int32_t e, int32_t) {
-            if (s == line) result = e;
-        });
+        Step(
+            l, stack,
+            [&](int32_t s, int32_t e, int32_t) {
+                if (s == line) result = e;
+            },
+            [](int32_t, int32_t) {});
         if (result >= 0 || stack.empty()) return result;
     }
     if (defs_[size_t(h.opens)].end.empty()) {
@@ -313,10 +330,8 @@ void BlockFinder::ForEachBlock(const std::function<void(int32_t, int32_t, int32_
     };
     std::vector<Found> found;
     std::vector<Open> stack;
-    const std::function<void(int32_t, int32_t)> opened = [&](int32_t line, int32_t def) {
-        found.push_back(Found{line, -1, def});
-    };
-    const std::function<void(int32_t, int32_t, int32_t)> closed = [&](int32_t s, int32_t e, int32_t) {
+    const auto opened = [&](int32_t line, int32_t def) { found.push_back(Found{line, -1, def}); };
+    const auto closed = [&](int32_t s, int32_t e, int32_t) {
         // Usually one of the last opened: look there first.
         for (size_t k = found.size(), tries = 0; k > 0 && tries < 8; --k, ++tries) {
             if (found[k - 1].start == s) {
@@ -329,7 +344,8 @@ void BlockFinder::ForEachBlock(const std::function<void(int32_t, int32_t, int32_
         if (it != found.end() && it->start == s) it->end = e;
     };
     const int32_t lines = text_.LineCount();
-    for (int32_t l = 0; l < lines; ++l) Step(l, stack, closed, &opened);
+    found.reserve(size_t(lines / 16));
+    for (int32_t l = 0; l < lines; ++l) Step(l, stack, closed, opened);
     for (const Open& o : stack) {
         if (!defs_[size_t(o.def)].end.empty()) continue;
         int32_t last = LastNonBlankBefore(lines, o.line);

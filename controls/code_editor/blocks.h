@@ -43,12 +43,13 @@ struct BlockWords {
     // at this test.
     uint32_t firstAndLength[256] = {};
     struct Word {
-        uint64_t head; // up to the first 8 letters
+        uint32_t head; // up to the first 4 letters
         uint32_t length;
         int32_t def;
         bool start;
     };
-    std::vector<Word> words;
+    std::vector<Word> words; // grouped by first character, in definition order within a group
+    uint16_t firstWord[257] = {}; // words[firstWord[c] .. firstWord[c + 1]) begin with c
 };
 
 class BlockFinder {
@@ -94,9 +95,8 @@ private:
         std::string name;
     };
     // One line of the scan: closes and opens blocks on the stack, reporting closed ones.
-    void Step(int32_t line, std::vector<Open>& stack,
-              const std::function<void(int32_t, int32_t, int32_t)>& closed,
-              const std::function<void(int32_t, int32_t)>* opened = nullptr) const;
+    template <typename Closed, typename Opened>
+    void Step(int32_t line, std::vector<Open>& stack, Closed&& closed, Opened&& opened) const;
     int32_t LastNonBlankBefore(int32_t line, int32_t floor) const;
     bool ClosesOnSameLine(const char* p, int32_t n, int32_t from, const BlockDef& d) const;
 
