@@ -134,9 +134,14 @@ LRESULT CALLBACK TabStripProcedure(HWND h, UINT msg, WPARAM wParam, LPARAM lPara
 HWND CreateEditorWindow(const Document& doc) {
     if (!gHost.main) return nullptr;
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    if (IsHex(doc)) return CreateHexEditor(gHost.main, instance);
-    return CreateWindowExA(WS_EX_CLIENTEDGE, kEditorClassName, "", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
-                           0, 0, 0, 0, gHost.main, nullptr, instance, nullptr);
+    // Made at its place: a first resize of an editor holding a large text costs a layout pass.
+    RECT r = gHost.editorArea ? gHost.editorArea() : RECT{0, 0, 0, 0};
+    HWND e = IsHex(doc) ? CreateHexEditor(gHost.main, instance)
+                        : CreateWindowExA(WS_EX_CLIENTEDGE, kEditorClassName, "",
+                                          WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, r.left, r.top,
+                                          r.right - r.left, r.bottom - r.top, gHost.main, nullptr, instance, nullptr);
+    if (e && IsHex(doc)) MoveWindow(e, r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
+    return e;
 }
 
 void DestroyEditor(Document& doc) {
@@ -144,14 +149,9 @@ void DestroyEditor(Document& doc) {
     doc.editor = nullptr;
 }
 
-// A read or write callback over a file reader or writer (the cookie).
-DWORD CALLBACK ReadPiece(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* done) {
-    auto* reader = reinterpret_cast<FileReader*>(cookie);
-    std::size_t n = 0;
-    bool ok = reader->Read(buffer, static_cast<std::size_t>(size), n);
-    *done = static_cast<LONG>(n);
-    return ok ? 0 : (reader->Error() ? reader->Error() : ERROR_READ_FAULT);
-}
+// Reads go straight from the file handle (the controls size their buffer from it); writes go
+// through the writer in the cookie.
+DWORD_PTR HandleCookie(const FileReader& reader) { return reinterpret_cast<DWORD_PTR>(reader.NativeHandle()); }
 
 DWORD CALLBACK WritePiece(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* done) {
     auto* writer = reinterpret_cast<ReplacingFileWriter*>(cookie);
@@ -478,12 +478,12 @@ bool LoadDocumentText(const std::string& path, Document& doc, unsigned long* err
     }
     DWORD streamError = 0;
     if (IsHex(doc)) {
-        HexStream s{reinterpret_cast<DWORD_PTR>(&reader), 0, ReadPiece};
+        HexStream s{HandleCookie(reader), 0, HexReadFileCallback};
         SendMessageA(e, kHexMsgStreamIn, 1, reinterpret_cast<LPARAM>(&s));
         streamError = s.error;
         HexSetSelection(e, 0, 0);
     } else {
-        EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&reader), 0, ReadPiece};
+        EDITSTREAM es{HandleCookie(reader), 0, HexReadFileCallback};
         EditorStreamIn(e, es);
         streamError = es.dwError;
     }
@@ -660,11 +660,11 @@ bool InsertFileAtCursor(const std::string& path) {
     DWORD streamError = 0;
     // A stream into the selection: a replacement message would stop at the first NUL byte.
     if (IsHex(*doc)) {
-        HexStream s{reinterpret_cast<DWORD_PTR>(&reader), 0, ReadPiece};
+        HexStream s{HandleCookie(reader), 0, HexReadFileCallback};
         SendMessageA(e, kHexMsgStreamIn, 1 | SFF_SELECTION, reinterpret_cast<LPARAM>(&s));
         streamError = s.error;
     } else {
-        EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&reader), 0, ReadPiece};
+        EDITSTREAM es{HandleCookie(reader), 0, HexReadFileCallback};
         SendMessageA(e, EM_STREAMIN, SF_TEXT | SFF_SELECTION, reinterpret_cast<LPARAM>(&es));
         streamError = es.dwError;
     }
@@ -753,7 +753,7 @@ void CheckCurrentDocumentOnDisk() {
         if (!reader.IsOpen()) return;
         int line = EditorLineFromChar(e, EditorGetSelection(e).cpMax);
         EditorSelectAll(e);
-        EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&reader), 0, ReadPiece};
+        EDITSTREAM es{HandleCookie(reader), 0, HexReadFileCallback};
         SendMessageA(e, EM_STREAMIN, SF_TEXT | SFF_SELECTION, reinterpret_cast<LPARAM>(&es));
         if (es.dwError != 0) return;
         EditorSetModified(e, false);

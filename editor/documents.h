@@ -21,6 +21,7 @@ struct DocumentHost {
     std::function<void()> relayout;
     std::function<void(int mode)> updateCommandStates;
     std::function<void()> refreshRecentMenu; // after a document or project was opened
+    std::function<RECT()> editorArea;         // where the current editor goes (client coordinates)
 };
 
 // Installs the host and the editor members of the project and launch hooks; Detach clears

@@ -19,6 +19,9 @@ public:
     // Up to size bytes; done 0 at the end. False on a read error.
     bool Read(void* buffer, std::size_t size, std::size_t& done);
     unsigned long Error() const { return error_; } // the system's code of the last failure
+    // The open file itself (a HANDLE on Windows): a stream whose cookie is the handle lets the
+    // editor controls reserve the whole text's room before the first piece.
+    void* NativeHandle() const { return handle_; }
 
 private:
     void* handle_ = nullptr;

@@ -19,7 +19,7 @@ FileReader::FileReader(const std::string& path) {
         return;
     }
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+                           nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         error_ = GetLastError();
         return;
@@ -41,7 +41,8 @@ bool FileReader::Read(void* buffer, std::size_t size, std::size_t& done) {
     done = 0;
     if (!handle_) return false;
     DWORD n = 0;
-    if (!ReadFile(AsHandle(handle_), buffer, static_cast<DWORD>(std::min<std::size_t>(size, kLargestPiece)), &n,
+    // As much as asked for: a reader fed in small pieces can cost more per piece than per byte.
+    if (!ReadFile(AsHandle(handle_), buffer, static_cast<DWORD>(std::min<std::size_t>(size, 0x7FFFFFFF)), &n,
                   nullptr)) {
         error_ = GetLastError();
         return false;
@@ -131,7 +132,7 @@ bool ReplacingFileWriter::Commit() {
     CloseHandle(AsHandle(handle_));
     handle_ = nullptr;
     if (flushed &&
-        MoveFileExA(temp_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        MoveFileExA(temp_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         temp_.clear();
         return true;
     }

@@ -20,6 +20,7 @@
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "project/document.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ double BaselineStreamIn(const std::string& path) {
     HWND e = CreateWindowExA(0, tesk::kEditorClassName, "", WS_CHILD, 0, 0, 100, 100, tesk::MainWindow(), nullptr,
                              GetModuleHandleA(nullptr), nullptr);
     auto start = Clock::now();
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
     EDITSTREAM es{reinterpret_cast<DWORD_PTR>(f), 0, ReadHandle};
     SendMessageA(e, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&es));
     CloseHandle(f);
@@ -132,12 +133,16 @@ int main() {
     tesk::WriteFileReplacing(tiny2, "tiny\r\n");
     std::printf("documents, %zu MB files\n", big.size() >> 20);
 
-    // Warm the file cache for both measures alike.
+    // Warm the file cache for both measures alike; then each measure three times, interleaved.
     BaselineStreamIn(txt);
-    double base = BaselineStreamIn(txt);
-    double open = OpenMs(txt);
+    std::vector<double> bases, opens;
+    for (int i = 0; i < 3; ++i) {
+        bases.push_back(BaselineStreamIn(txt));
+        opens.push_back(OpenMs(txt));
+        CloseAll();
+    }
+    double base = Median(bases), open = Median(opens);
     std::printf("open .txt: %.0f ms, control stream-in %.0f ms, ratio %.2f (goal <= 1.2)\n", open, base, open / base);
-    CloseAll();
     double openHla = OpenMs(hla);
     std::printf("open .hla: %.0f ms, ratio %.2f; the declaration scan's share %.0f%%\n", openHla, openHla / base,
                 100.0 * std::max(0.0, openHla - open) / openHla);
@@ -156,14 +161,17 @@ int main() {
 
     a = tesk::OpenDocument(txt);
     double plain = PlainWrite(txt2, big);
-    double save = -1;
-    if (a) {
+    auto saveMs = [&](unsigned backups) {
+        tesk::AppSettings().working.backups = backups;
         tesk::EditorSetModified(tesk::EditorOf(*a), true);
         auto t = Clock::now();
         tesk::SaveDocument(*a);
-        save = Ms(t, Clock::now());
-    }
-    std::printf("save: %.0f ms, plain write and flush %.0f ms, ratio %.2f (goal <= 1.5)\n", save, plain, save / plain);
+        return Ms(t, Clock::now());
+    };
+    double save = a ? saveMs(0) : -1;
+    double withCopy = a ? saveMs(1) : -1;
+    std::printf("save: %.0f ms, plain write and flush %.0f ms, ratio %.2f (goal <= 1.5); with one backup copy %.0f ms\n",
+                save, plain, save / plain, withCopy);
     std::printf("peak memory %.0f MB for %zu MB of text\n", PeakMb(), big.size() >> 20);
     CloseAll();
     for (const std::string& p : {txt, txt2, hla, tiny, tiny2}) tesk::DeleteFileAt(p);
