@@ -110,6 +110,14 @@ inline constexpr std::array<uint8_t, kKeywordSlotCount> kKeywordSlots = [] {
     return slots;
 }();
 
+// Per length (0-12) and first byte as written: whether some keyword starts so. Most words are
+// told from keywords by this alone, before any hashing.
+inline constexpr std::array<std::array<bool, 256>, kMaxKeywordLength + 1> kKeywordStarts = [] {
+    std::array<std::array<bool, 256>, kMaxKeywordLength + 1> t{};
+    for (const KeywordEntry& k : kKeywords) t[k.word.size()][static_cast<unsigned char>(k.word[0])] = true;
+    return t;
+}();
+
 // The keyword that sits in a slot, or nullptr for an empty slot.
 const KeywordEntry* KeywordInSlot(std::size_t slot);
 

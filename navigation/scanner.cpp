@@ -253,22 +253,36 @@ private:
         if (!stopped_) LabelScan();
     }
 
-    // Labels of a begin block, or of a whole assembler file.
+    // Labels of a begin block, or of a whole assembler file. Most of a source's tokens pass
+    // here, so the reader is called directly and what Next keeps for every token (the last
+    // identifier, the last two codes, the place before the token) is kept only as needed:
+    // nothing here reads a token again, and the codes are right again when this returns.
     void LabelScan() {
         int depth = 1;
         ForgetLastIdentifier();
+        uint8_t last = static_cast<uint8_t>(recent_), beforeLast = static_cast<uint8_t>(recent_ >> 8);
         while (!stopped_) {
-            uint8_t t = Next();
-            if (t == keyword::kBegin) {
+            const uint8_t t = reader_.NextToken();
+            beforeLast = last;
+            last = t;
+            if (t == token::kWord) {
+                if (!reader_.TokenIsString()) {
+                    lastStart_ = reader_.TokenStart();
+                    lastEnd_ = reader_.Position();
+                }
+            } else if (t == keyword::kBegin) {
                 ++depth;
             } else if (t == keyword::kEnd) {
-                if (--depth == 0) return;
+                if (--depth == 0) break;
             } else if (t == token::kColon) {
                 Record(out_.declarations, LastIdentifier(), DeclarationKind::Label,
                        reader_.Line());
                 ForgetLastIdentifier();
+            } else if (t < token::kWord) {
+                stopped_ = true;
             }
         }
+        recent_ = static_cast<uint16_t>((beforeLast << 8) | last);
     }
 
     static bool EndsSection(uint8_t t) {

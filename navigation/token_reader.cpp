@@ -65,6 +65,12 @@ constexpr std::array<uint8_t, 256> kDispatch = [] {
     return t;
 }();
 
+constexpr std::array<bool, 256> kBreakIn8 = [] {
+    std::array<bool, 256> t{};
+    t['\n'] = t['\r'] = true;
+    return t;
+}();
+
 } // namespace
 
 void TokenReader::Reset(std::string_view text, uint32_t line) {
@@ -74,6 +80,9 @@ void TokenReader::Reset(std::string_view text, uint32_t line) {
     tokenStart_ = begin_;
     line_ = line;
     hash_ = 0;
+    hashValid_ = true;
+    wordStart_ = nullptr;
+    wordLength_ = 0;
     isString_ = false;
     foldedValid_ = false;
     text_ = {};
@@ -91,21 +100,37 @@ inline uint8_t TokenReader::ReadWord() {
     const unsigned char* start = pos_;
     const unsigned char* p = pos_;
     const unsigned char* end = end_;
-    uint32_t h = 0;
     // The first character counts whatever it is; the run continues over identifier characters.
     if (p < end) {
-        do {
-            h = HashStep(h, *p);
-            ++p;
-        } while (p < end && IsIdentifierChar(*p));
+        ++p;
+        while (p < end && IsIdentifierChar(*p)) ++p;
     }
     pos_ = p;
-    hash_ = h;
     std::size_t length = static_cast<std::size_t>(p - start);
     text_ = std::string_view(reinterpret_cast<const char*>(start), length);
     isString_ = false;
     foldedValid_ = false;
+    wordStart_ = start;
+    wordLength_ = length;
+    if (length == 0 || length > kMaxKeywordLength || !kKeywordStarts[length][*start]) {
+        hashValid_ = false;
+        return 0;
+    }
+    uint32_t h = 0;
+    for (const unsigned char* q = start; q < p; ++q) h = HashStep(h, *q);
+    hash_ = h;
+    hashValid_ = true;
     return KeywordCodeHashed(text_.data(), length, h);
+}
+
+uint32_t TokenReader::Hash() const {
+    if (!hashValid_) {
+        uint32_t h = 0;
+        for (std::size_t i = 0; i < wordLength_; ++i) h = HashStep(h, wordStart_[i]);
+        hash_ = h;
+        hashValid_ = true;
+    }
+    return hash_;
 }
 
 uint8_t TokenReader::NextToken() {
@@ -141,6 +166,12 @@ uint8_t TokenReader::NextToken() {
             if (pos_ + 1 < end_ && pos_[1] == '/') {
                 // The line break itself is left to the loop, which counts it.
                 const unsigned char* p = pos_ + 2;
+                // Comment bytes are never line breaks but for these two: a test of each byte
+                // against a table of break bytes, eight at a time when they are plain.
+                while (p + 8 <= end_ && !kBreakIn8[p[0]] && !kBreakIn8[p[1]] && !kBreakIn8[p[2]] &&
+                       !kBreakIn8[p[3]] && !kBreakIn8[p[4]] && !kBreakIn8[p[5]] && !kBreakIn8[p[6]] &&
+                       !kBreakIn8[p[7]])
+                    p += 8;
                 while (p < end_ && *p != '\n' && *p != '\r') ++p;
                 pos_ = p;
             } else if (pos_ + 1 < end_ && pos_[1] == '*') {

@@ -75,7 +75,8 @@ public:
     // The same with bit 5 set in every character up to "Z" (letters in lower case).
     std::string_view FoldedText();
     bool TokenIsString() const { return isString_; }
-    uint32_t Hash() const { return hash_; }
+    // The last identifier's hash (worked out when asked: most words need none).
+    uint32_t Hash() const;
 
     // Offsets into the text: the last token's first byte and the byte after it.
     std::size_t TokenStart() const { return static_cast<std::size_t>(tokenStart_ - begin_); }
@@ -100,7 +101,10 @@ private:
     const unsigned char* end_ = nullptr;
     const unsigned char* tokenStart_ = nullptr;
     uint32_t line_ = 0;
-    uint32_t hash_ = 0;
+    mutable uint32_t hash_ = 0;
+    mutable bool hashValid_ = true;
+    const unsigned char* wordStart_ = nullptr; // the last identifier, for its hash
+    std::size_t wordLength_ = 0;
     bool isString_ = false;
     bool foldedValid_ = false;
     std::string_view text_;
