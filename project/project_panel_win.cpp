@@ -128,7 +128,7 @@ void ProjectPanel::OnInit() {
     images = ImageList_Create(16, 16, ILC_COLOR8 | ILC_MASK, kTreeImageCount, 0);
     if (HBITMAP strip = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr),
                                                         MAKEINTRESOURCEA(IDB_PROJECT_IMAGES),
-                                                        IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))) {
+                                                        IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR))) {
         ImageList_AddMasked(images, strip, kMaskColour);
         DeleteObject(strip);
     }
