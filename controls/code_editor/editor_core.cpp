@@ -220,11 +220,12 @@ void EditorCore::ApplyInsert(int32_t pos, std::string_view s, int32_t& firstLine
     lineDelta += ch.linesAdded;
 }
 
-bool EditorCore::MakeRoom(int32_t records, int64_t undoBytes, int64_t growth, int32_t newLines) {
-    bool ok = growth <= INT32_MAX;
+bool EditorCore::MakeRoom(int32_t records, int64_t undoBytes, int64_t growth, int32_t newLines,
+                          const std::function<void()>& textRoom) {
+    bool ok = int64_t(Length()) + growth <= INT32_MAX;
     if (ok) {
         try {
-            text_.EnsureRoom(int32_t(std::max<int64_t>(growth, 0)), newLines);
+            textRoom();
             marks_.EnsureRoom(newLines);
         } catch (const std::bad_alloc&) {
             ok = false;
@@ -254,7 +255,8 @@ bool EditorCore::ReplaceRange(int32_t pos, int32_t len, std::string_view s, bool
     const int32_t newLines =
         s.size() <= 64 ? int32_t(s.size()) : CountByte(s.data(), int32_t(s.size()), '\n');
     if (!MakeRoom(record ? 1 + both : 0, record ? int64_t(len) + int64_t(s.size()) : 0,
-                  int64_t(s.size()) - len, newLines))
+                  int64_t(s.size()) - len, newLines,
+                  [&] { text_.EnsureRoom(pos, len, int32_t(std::min<size_t>(s.size(), INT32_MAX)), newLines); }))
         return false;
 
     UnfoldTouching(LineOf(pos), LineOf(end));
@@ -266,7 +268,8 @@ bool EditorCore::ReplaceRange(int32_t pos, int32_t len, std::string_view s, bool
         // of hundreds of megabytes is what the memory would not hold. The gap moves to pos,
         // where the delete needs it anyway.
         if (len > 0)
-            undo_.RecordDelete(pos, text_.RangePointer(pos, len), len, both ? Coalesce::None : c);
+            undo_.RecordDeleteFilled(pos, len, both ? Coalesce::None : c,
+                                     [&](char* out) { text_.GetRange(out, pos, len); });
         if (!s.empty()) undo_.RecordInsert(pos, s.data(), int32_t(s.size()), both ? Coalesce::None : c);
         if (both) undo_.EndGroup();
     }
@@ -428,7 +431,10 @@ void EditorCore::IndentLines(bool outdent) {
         edits += n > 0;
         bytes += n;
     }
-    if (edits > 0 && !MakeRoom(undo_.Enabled() ? edits : 0, bytes, outdent ? 0 : bytes, 0)) return;
+    if (edits > 0 && !MakeRoom(undo_.Enabled() ? edits : 0, bytes, outdent ? 0 : bytes, 0, [&] {
+            if (!outdent) text_.EnsureRoomPerLine(first, last, int32_t(unit.size()));
+        }))
+        return;
     int32_t caretShift = 0;
     undo_.BeginGroup();
     for (int32_t l = first; l <= last; ++l) {
@@ -570,22 +576,22 @@ void EditorCore::WorkOutCommentStates(int32_t from, int32_t to) {
         lineByLine(to);
         return;
     }
-    // Runs of whole lines that lie in one stored part of the text go in one scan; the line
-    // the gap splits, if any, goes alone.
-    const int32_t p1 = text_.Part1Length();
+    // Runs of whole lines that lie in one stored piece of the text go in one scan; a line
+    // split between pieces goes alone.
     while (from < to) {
         const int32_t a = text_.LineStart(from);
+        int32_t inPiece = 0;
+        const char* p = text_.SegmentAt(a, &inPiece);
+        const int32_t pieceEnd = a + inPiece;
         int32_t upTo = to;
-        if (a < p1 && p1 < text_.LineStart(to)) {
-            const int32_t gapLine = LineOf(p1);
-            if (text_.LineStart(gapLine) == a) {
+        if (pieceEnd < text_.LineStart(to)) {
+            upTo = LineOf(pieceEnd); // the first line not wholly in the piece, unless it starts at its end
+            if (text_.LineStart(upTo) == a) {
                 lineByLine(from + 1);
                 continue;
             }
-            upTo = gapLine;
         }
         const int32_t b = text_.LineStart(upTo);
-        const char* p = a < p1 ? text_.Part1() + a : text_.Part2() + (a - p1);
         gEditCounters.commentBytes += b - a;
         const int32_t base = from;
         state = ScanCommentRuns(syntax_, stateChars_, p, b - a, state, [&](int32_t first, int32_t count, bool open) {

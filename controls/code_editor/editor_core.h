@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -170,7 +171,8 @@ private:
     // Room for an edit before anything changes: records undo actions holding undoBytes,
     // the text growing by growth bytes with up to newLines more lines. False (counted as a
     // refused edit) when it cannot be had.
-    bool MakeRoom(int32_t records, int64_t undoBytes, int64_t growth, int32_t newLines);
+    bool MakeRoom(int32_t records, int64_t undoBytes, int64_t growth, int32_t newLines,
+                  const std::function<void()>& textRoom);
     void ApplyInsert(int32_t pos, std::string_view s, int32_t& firstLine, int32_t& lineDelta);
     void ApplyDelete(int32_t pos, int32_t len, int32_t& firstLine, int32_t& lineDelta);
     void AfterEdit(int32_t firstLine, int32_t lastLine, int32_t lineDelta);

@@ -254,7 +254,12 @@ void EditorWindow::UpdateScrollBars() {
                       UINT(page), pos, 0};
         const uint64_t look = ThumbLook(max, page, pos, clientHeight_, GetSystemMetrics(SM_CYVSCROLL),
                                         GetSystemMetrics(SM_CYVTHUMB));
-        SetScrollInfo(text_, SB_VERT, &si, look != vscrollLook_);
+        SetScrollInfo(text_, SB_VERT, &si, FALSE);
+        if (look != vscrollLook_) {
+            // Drawn with the next paint, not now: an edit that scrolls then costs no more.
+            RECT bar{clientWidth_, 0, clientWidth_ + GetSystemMetrics(SM_CXVSCROLL), clientHeight_};
+            RedrawWindow(text_, &bar, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+        }
         vscrollLook_ = look;
     }
     if (hscroll_) {
@@ -270,7 +275,8 @@ void EditorWindow::UpdateScrollBars() {
             GetClientRect(hscroll_, &bar);
             const uint64_t look = ThumbLook(max, textWidth, xOffset_, bar.right, GetSystemMetrics(SM_CXHSCROLL),
                                             GetSystemMetrics(SM_CXHTHUMB));
-            SetScrollInfo(hscroll_, SB_CTL, &si, look != hscrollLook_);
+            SetScrollInfo(hscroll_, SB_CTL, &si, FALSE);
+            if (look != hscrollLook_) InvalidateRect(hscroll_, nullptr, FALSE);
             hscrollLook_ = look;
         }
     }

@@ -659,30 +659,28 @@ LRESULT EditorWindow::StreamOut(WPARAM flags, EDITSTREAM* es) {
         to = core_.SelEnd();
     }
     LONG total = 0;
-    // The two halves of the gap buffer go out as they are stored, without a copy.
-    const struct {
-        const char* p;
-        int32_t base, n;
-    } parts[2] = {{t.Part1(), 0, t.Part1Length()}, {t.Part2(), t.Part1Length(), t.Part2Length()}};
-    for (const auto& part : parts) {
-        int32_t a = std::max(from, part.base), b = std::min(to, part.base + part.n);
-        while (a < b) {
-            LONG want = std::min<LONG>(b - a, kStreamChunk * 4);
+    // The stored pieces of the text go out as they are, without a copy.
+    bool failed = false;
+    t.ForEachSegment(from, to - from, [&](const char* piece, int32_t, int32_t n) {
+        for (int32_t a = 0; a < n && !failed;) {
+            LONG want = std::min<LONG>(n - a, kStreamChunk * 4);
             LONG done = 0;
-            auto* p = reinterpret_cast<LPBYTE>(const_cast<char*>(part.p + (a - part.base)));
+            auto* p = reinterpret_cast<LPBYTE>(const_cast<char*>(piece + a));
             DWORD err = es->pfnCallback(es->dwCookie, p, want, &done);
             if (err) {
                 es->dwError = err;
-                return total;
+                failed = true;
+                return;
             }
             if (done <= 0 || done > want) {
                 es->dwError = ERROR_WRITE_FAULT; // the callback took nothing: give up, loudly
-                return total;
+                failed = true;
+                return;
             }
             a += done;
             total += done;
         }
-    }
+    });
     return total;
 }
 

@@ -6,6 +6,8 @@ namespace tesk::code_editor {
 
 void LineMarks::Reset(int32_t lines) {
     attrs_.Clear();
+    // Spare room, so that the first line break typed into a big text copies nothing.
+    attrs_.Reserve(std::max(lines, 1) + lines / 16 + 64);
     attrs_.InsertValue(0, std::max(lines, 1), 0);
     bookmarks_.clear();
     folds_.clear();

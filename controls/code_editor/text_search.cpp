@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "controls/code_editor/byte_scan.h"
 
@@ -33,8 +34,7 @@ public:
              uint32_t flags)
         : text_(text), classes_(classes), needle_(needle), m_(int32_t(needle.size())),
           matchCase_(flags & kFindMatchCase), wholeWord_(flags & kFindWholeWord) {
-        segs_[0] = Seg{text.Part1(), 0, text.Part1Length()};
-        segs_[1] = Seg{text.Part2(), text.Part1Length(), text.Part2Length()};
+        text.ForEachSegment(0, text.Length(), [&](const char* p, int32_t at, int32_t n) { segs_.push_back(Seg{p, at, n}); });
         const unsigned char c0 = static_cast<unsigned char>(needle[0]);
         first_ = char(matchCase_ ? c0 : kCase.lower[c0]);
         firstOther_ = char(matchCase_ ? c0 : kCase.upper[kCase.lower[c0]]);
@@ -64,7 +64,7 @@ public:
 
     int32_t Backward(int32_t lo, int32_t hi) const {
         const int32_t lastStart = hi - m_;
-        for (int k = 1; k >= 0; --k) {
+        for (size_t k = segs_.size(); k-- > 0;) {
             const Seg& s = segs_[k];
             int32_t a = std::max(lo, s.base), b = std::min(lastStart + 1, s.base + s.n);
             while (a < b) {
@@ -122,7 +122,7 @@ private:
     bool matchCase_;
     bool wholeWord_;
     char first_ = 0, firstOther_ = 0;
-    Seg segs_[2];
+    std::vector<Seg> segs_; // the stored pieces of the text, in order
 };
 
 } // namespace

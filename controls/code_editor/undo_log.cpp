@@ -1,6 +1,7 @@
 #include "controls/code_editor/undo_log.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace tesk::code_editor {
@@ -37,6 +38,12 @@ void Append(std::vector<char>& v, const char* s, int32_t len) {
         v.push_back(*s);
     else
         v.insert(v.end(), s, s + len);
+}
+
+void AppendFilled(std::vector<char>& v, const std::function<void(char*)>& fill, int32_t len) {
+    const size_t at = v.size();
+    v.resize(at + size_t(len));
+    fill(v.data() + at);
 }
 
 } // namespace
@@ -82,7 +89,7 @@ bool UndoLog::CanMergeIntoLast() const {
     return true;
 }
 
-void UndoLog::Record(bool insert, int32_t pos, const char* s, int32_t len) {
+void UndoLog::Record(bool insert, int32_t pos, const std::function<void(char*)>& fill, int32_t len) {
     if (current_ < int32_t(actions_.size())) {
         if (savePointValid_ && savePoint_ > current_) savePointValid_ = false;
         data_.resize(actions_[size_t(current_)].data);
@@ -91,7 +98,7 @@ void UndoLog::Record(bool insert, int32_t pos, const char* s, int32_t len) {
     bool starts = groupDepth_ == 0 || groupStartPending_;
     groupStartPending_ = false;
     actions_.push_back(UndoAction{pos, len, uint32_t(data_.size()), insert, starts});
-    Append(data_, s, len);
+    AppendFilled(data_, fill, len);
     current_ = int32_t(actions_.size());
 }
 
@@ -106,29 +113,34 @@ bool UndoLog::RecordInsert(int32_t pos, const char* s, int32_t len, Coalesce c) 
             return true;
         }
     }
-    Record(true, pos, s, len);
+    Record(true, pos, [&](char* out) { std::memcpy(out, s, size_t(len)); }, len);
     lastCoalesce_ = c;
     return true;
 }
 
 bool UndoLog::RecordDelete(int32_t pos, const char* s, int32_t len, Coalesce c) {
+    return RecordDeleteFilled(pos, len, c, [&](char* out) { std::memcpy(out, s, size_t(len)); });
+}
+
+bool UndoLog::RecordDeleteFilled(int32_t pos, int32_t len, Coalesce c, const std::function<void(char*)>& fill) {
     if (!enabled_ || len <= 0) return true;
     if (!Reserve(1, len)) return false;
     if (c != Coalesce::None && c == lastCoalesce_ && CanMergeIntoLast()) {
         UndoAction& last = actions_.back();
         if (!last.insert && c == Coalesce::DeleteForward && last.pos == pos) {
             last.len += len;
-            Append(data_, s, len);
+            AppendFilled(data_, fill, len);
             return true;
         }
         if (!last.insert && c == Coalesce::DeleteBackward && pos + len == last.pos) {
-            data_.insert(data_.begin() + last.data, s, s + len);
+            data_.insert(data_.begin() + last.data, size_t(len), '\0');
+            fill(data_.data() + last.data);
             last.pos = pos;
             last.len += len;
             return true;
         }
     }
-    Record(false, pos, s, len);
+    Record(false, pos, fill, len);
     lastCoalesce_ = c;
     return true;
 }

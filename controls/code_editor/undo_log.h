@@ -3,6 +3,7 @@
 // byte store. A step is a run of actions undone together; typing is merged into one action.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,10 @@ public:
     // False (nothing recorded) when there is no room for the record.
     bool RecordInsert(int32_t pos, const char* s, int32_t len, Coalesce c = Coalesce::None);
     bool RecordDelete(int32_t pos, const char* s, int32_t len, Coalesce c = Coalesce::None);
+    // The same with the removed text written by fill(out) into the log's own room: the text
+    // may lie in pieces, and a copy of a selection of hundreds of megabytes is what the memory
+    // would not hold.
+    bool RecordDeleteFilled(int32_t pos, int32_t len, Coalesce c, const std::function<void(char*)>& fill);
 
     bool CanUndo() const { return current_ > 0; }
     bool CanRedo() const { return current_ < int32_t(actions_.size()); }
@@ -83,7 +88,7 @@ public:
 
 private:
     bool Grow(int32_t actions, int64_t bytes);
-    void Record(bool insert, int32_t pos, const char* s, int32_t len);
+    void Record(bool insert, int32_t pos, const std::function<void(char*)>& fill, int32_t len);
     bool CanMergeIntoLast() const;
 
     std::vector<UndoAction> actions_;

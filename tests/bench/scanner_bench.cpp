@@ -1,5 +1,5 @@
 // Tokenizing and scanning HLA source against a memchr line count over the same bytes, both
-// measured in this run (target: the scan at least 1/10 of the line count's speed).
+// measured in this run (target: the scan at least 0.2 of the line count's speed).
 //   scanner_bench [megabytes=50] [runs=5]
 #include <algorithm>
 #include <chrono>
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     std::printf("tokenize + scan:   %.2f ms (%.0f MB/s)\n", scan * 1e3,
                 text.size() / scan / 1e6);
     std::printf("(tokens alone:     %.2f ms, %zu tokens)\n", tokenize * 1e3, tokens);
-    std::printf("scan speed / line-count speed: %.3f (goal >= 0.100) %s\n", ratio,
-                ratio >= 0.1 ? "met" : "NOT MET");
+    std::printf("scan speed / line-count speed: %.3f (goal >= 0.200) %s\n", ratio,
+                ratio >= 0.2 ? "met" : "NOT MET");
     return 0;
 }

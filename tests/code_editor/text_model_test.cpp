@@ -73,10 +73,16 @@ TEST(TextModel, EditsReportLinesAddedAndRemoved) {
 
 // Random edits of every kind against a std::string: catches step bookkeeping faults (the
 // pending shift applied to the wrong lines, lost when lines are removed behind it ...).
+// With the text in chunks of the usual size (one here), and of a few bytes, so that edits fall
+// on chunk boundaries, straddle them, empty chunks and split them.
 TEST(TextModel, RandomEditsMatchAPlainString) {
+  for (int chunk : {0, 5, 16}) {
+    SCOPED_TRACE(chunk);
+    SetTextChunkBytesForTests(chunk);
     std::mt19937 rng(12345);
     const char* pieces[] = {"a", "bc", "\r\n", "\n", "x\r\ny", "\r\n\r\n", "long line here", "\r"};
     TextModel m;
+    SetTextChunkBytesForTests(0);
     std::string ref;
     for (int round = 0; round < 3000; ++round) {
         const int32_t len = int32_t(ref.size());
@@ -92,8 +98,25 @@ TEST(TextModel, RandomEditsMatchAPlainString) {
             ref.insert(size_t(pos), p);
         }
         if (round % 97 == 0) ExpectSame(m, ref);
+        if (round % 211 == 0) { // pieces, as the search and the stream out see them
+            std::string joined;
+            m.ForEachSegment(0, m.Length(), [&](const char* p, int32_t at, int32_t n) {
+                ASSERT_EQ(at, int32_t(joined.size()));
+                joined.append(p, size_t(n));
+            });
+            ASSERT_EQ(joined, ref);
+        }
     }
     ExpectSame(m, ref);
+    // Big pieces put in and taken out across many chunks.
+    const std::string big(200, 'B');
+    m.Insert(m.Length() / 3, big.data(), int32_t(big.size()));
+    ref.insert(ref.size() / 3, big);
+    ExpectSame(m, ref);
+    m.Delete(7, m.Length() / 2);
+    ref.erase(7, ref.size() / 2);
+    ExpectSame(m, ref);
+  }
 }
 
 // Lookups far apart, in no order, so that each starts from the index's sample of line starts:

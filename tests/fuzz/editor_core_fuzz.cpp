@@ -1,7 +1,8 @@
 // The code editor's core under arbitrary sequences of edits, undo and redo, folds, markers and
 // searches. After every step the line index agrees with the text, the selection is inside it
 // and never splits a CR LF, folds cover real lines; the comment states and block markers
-// worked out along the way equal those of a fresh editor given the same text (and the comment
+// worked out along the way (the text stored in chunks of a few bytes or of the usual size)
+// equal those of a fresh editor given the same text (and the comment
 // states those of a line-by-line reading, however far ahead they were asked for); a match-case
 // search agrees with a plain one. At the end, undoing everything gives back the starting
 // text, redoing everything the final one, and the modified flag follows the save point. With a
@@ -134,6 +135,9 @@ int32_t PlainFind(const std::string& all, const std::string& needle, int32_t fro
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    // Most inputs store their text in chunks of a few bytes, so edits, searches and scans all
+    // cross chunk boundaries (taken from the size, so the seeds keep their meaning).
+    tesk::code_editor::SetTextChunkBytesForTests(size % 4 == 0 ? 0 : 4 << (size % 4));
     FuzzedDataProvider in(data, size);
     EditorCore e;
     const bool blocks = in.ConsumeBool();

@@ -538,7 +538,7 @@ int main(int argc, char** argv) {
         for (int top : tops) {
             SendMessageA(editor, EM_LINESCROLL, 0, top - SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0));
             UpdateWindow(area);
-            InvalidateRect(area, nullptr, FALSE);
+            SendMessageA(editor, kEditorRepaint, 0, 0); // everything drawn again, not just shown
             const double b = Now();
             UpdateWindow(area);
             paintTime += Now() - b;
