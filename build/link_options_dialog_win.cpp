@@ -8,6 +8,7 @@
 
 #include "build/link_options.h"
 #include "platform/message_box.h"
+#include "platform/modal_dialogs.h"
 #include "platform/window_thunk.h"
 #include "project/project.h"
 #include "project/project_hooks.h"
@@ -18,7 +19,7 @@
 namespace tesk {
 namespace {
 
-std::function<void(void*)> gObserver;
+constexpr UINT kShownMessage = WM_APP + 1;
 
 std::string Text(HWND dlg, int id) {
     HWND w = GetDlgItem(dlg, id);
@@ -67,6 +68,14 @@ public:
         case WM_INITDIALOG: return OnInit(dlg);
         case WM_COMMAND: return OnCommand(dlg, LOWORD(wParam), HIWORD(wParam));
         case WM_NOTIFY: return OnNotify(dlg, reinterpret_cast<NMHDR*>(lParam));
+        case WM_SHOWWINDOW:
+            // The dialog becomes visible after its first messages; the seam hears of it then.
+            if (wParam && !shown_) {
+                shown_ = true;
+                PostMessageA(dlg, kShownMessage, 0, 0);
+            }
+            return FALSE;
+        case kShownMessage: ModalDialogShown(dlg, IDD_LINK_OPTIONS); return TRUE;
         default: return FALSE;
         }
     }
@@ -106,7 +115,6 @@ private:
                 Enable(dlg, id, false);
         }
         UpdateButtons(dlg);
-        if (gObserver) gObserver(dlg);
         return TRUE;
     }
 
@@ -202,11 +210,10 @@ private:
     LinkOptions options_;
     int exponent_ = 1;
     std::string result_;
+    bool shown_ = false;
 };
 
 } // namespace
-
-void SetLinkOptionsObserver(std::function<void(void*)> observer) { gObserver = std::move(observer); }
 
 void ShowLinkOptions(Job* job) {
     if (auto& save = InstalledProjectHooks().saveAllDocuments) save();

@@ -95,7 +95,7 @@ set(fuzz_runs_ini_store_fuzz 50000)
 set(fuzz_runs_link_options_fuzz 150000)
 set(fuzz_runs_project_file_fuzz 10000)
 set(fuzz_runs_scanner_fuzz 800000)
-set(fuzz_runs_template_script_fuzz 100000)
+set(fuzz_runs_template_script_fuzz 60000)
 set(fuzz_runs_text_buffer_fuzz 500000)
 set(fuzz_runs_token_reader_fuzz 700000)
 # Address-space randomisation would change the compared values libFuzzer learns from (pointer

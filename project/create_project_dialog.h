@@ -1,5 +1,6 @@
 #pragma once
-// The "Create Project" dialog (template 7000), shown by New Project.
+// The "Create Project" dialog (template 7000), shown by New Project; modal, a
+// platform/modal_dialogs.h dialog.
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,8 +13,5 @@ using TemplateChooser = std::function<std::optional<std::string>()>;
 // Modal. Non-zero when a bare project was made (New Project shows the Project Manager next);
 // 0 after Cancel and after a project made from a template, which is then opened.
 int ShowCreateProject(const TemplateChooser& chooseTemplate);
-
-// Tests: called with the dialog window (an HWND) once it is filled and shown.
-void SetCreateProjectObserver(std::function<void(void* dialog)> observer);
 
 } // namespace tesk

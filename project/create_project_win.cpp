@@ -6,6 +6,7 @@
 
 #include "platform/file_system.h"
 #include "platform/message_box.h"
+#include "platform/modal_dialogs.h"
 #include "platform/window_thunk.h"
 #include "project/disk_path.h"
 #include "project/new_project.h"
@@ -17,8 +18,6 @@
 
 namespace tesk {
 namespace {
-
-std::function<void(void*)> gObserver;
 
 constexpr int kQuickRadios[] = {IDC_NEWPROJ_HLA_PROGRAM, IDC_NEWPROJ_MODULAR, IDC_NEWPROJ_LIBRARY,
                                 IDC_NEWPROJ_DLL, IDC_NEWPROJ_FASM};
@@ -66,15 +65,13 @@ public:
         case WM_INITDIALOG: return OnInit(dlg);
         case WM_COMMAND: return OnCommand(dlg, LOWORD(wParam), HIWORD(wParam));
         case WM_SHOWWINDOW:
-            // The dialog becomes visible after its first messages; the observer follows that.
-            if (wParam && gObserver && !observed_) {
+            // The dialog becomes visible after its first messages; the seam hears of it then.
+            if (wParam && !observed_) {
                 observed_ = true;
                 PostMessageA(dlg, kShownMessage, 0, 0);
             }
             return FALSE;
-        case kShownMessage:
-            if (gObserver) gObserver(dlg);
-            return TRUE;
+        case kShownMessage: ModalDialogShown(dlg, IDD_CREATE_PROJECT); return TRUE;
         default: return FALSE;
         }
     }
@@ -166,8 +163,6 @@ private:
 };
 
 } // namespace
-
-void SetCreateProjectObserver(std::function<void(void*)> observer) { gObserver = std::move(observer); }
 
 int ShowCreateProject(const TemplateChooser& chooseTemplate) {
     CreateProjectDialog dialog(chooseTemplate);

@@ -31,6 +31,10 @@ std::optional<std::string> NewProjectRefusal(const std::string& name, const std:
     std::string folder = JoinPath(Process().projectsRoot, name);
     if (KindOfPath(DiskPath(folder)) != PathKind::Missing) return std::string("A project by that name already exists");
     if (templatePath.empty()) return std::nullopt;
+    // Templates name the project's job after it, and a job name heads sections.
+    if (std::string_view fault = JobNameFault(name); !fault.empty())
+        return "Not a usable project name :" + Printable(name) + "\r\nThe template names its job after "
+               "the project, and that name " + std::string(fault);
     if (templatePath.size() > kMaxPath)
         return "The template path is longer than 300 characters :\r\n" + templatePath;
     std::string script;

@@ -12,6 +12,7 @@
 #include "build/link_options_dialog.h"
 #include "resources/resource_ids.h"
 #include "tests/project/project_fixture.h"
+#include "tests/support/modal_dialog_script.h"
 
 namespace tesk {
 namespace {
@@ -67,18 +68,11 @@ protected:
         ASSERT_TRUE(ProjectIsOpen());
         InstalledProjectHooks().saveAllDocuments = [this] { ++saves_; };
     }
-    void TearDown() override {
-        SetLinkOptionsObserver({});
-        ProjectTest::TearDown();
-    }
     // Shows the dialog for job (none: the global section), does script inside it.
     void Show(Job* job, const std::function<void(HWND)>& script) {
-        shown_ = 0;
-        SetLinkOptionsObserver([&](void* dlg) {
-            ++shown_;
-            script(static_cast<HWND>(dlg));
-        });
+        test::ModalDialogScript dialog(IDD_LINK_OPTIONS, script);
         ShowLinkOptions(job);
+        shown_ = dialog.Shown();
     }
     std::string Section(const std::string& name) {
         return CurrentProject().file.ReadSectionText(name).value_or("<missing>");

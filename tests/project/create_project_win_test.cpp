@@ -13,6 +13,7 @@
 #include "project/new_project.h"
 #include "resources/resource_ids.h"
 #include "tests/project/project_fixture.h"
+#include "tests/support/modal_dialog_script.h"
 #include "tests/support/standin_script.h"
 
 namespace tesk {
@@ -63,11 +64,6 @@ protected:
             return 0u;
         };
     }
-    void TearDown() override {
-        SetCreateProjectObserver({});
-        ProjectTest::TearDown();
-    }
-
     // What LaunchAction would do with the line: the stand-in trell run in the current folder.
     static void RunTrellStandIn(std::string line) {
         std::string program = StandinSession::Tool("trell");
@@ -82,17 +78,17 @@ protected:
     }
 
     int Show(const std::function<void(HWND)>& script) {
-        shown_ = 0;
-        SetCreateProjectObserver([&](void* dlg) {
-            ++shown_;
-            EXPECT_TRUE(IsWindowVisible(static_cast<HWND>(dlg)));
-            script(static_cast<HWND>(dlg));
-            stillOpen_ = IsWindowVisible(static_cast<HWND>(dlg)) != FALSE;
+        test::ModalDialogScript dialog(IDD_CREATE_PROJECT, [&](HWND dlg) {
+            EXPECT_TRUE(IsWindowVisible(dlg));
+            script(dlg);
+            stillOpen_ = IsWindowVisible(dlg) != FALSE;
         });
-        return ShowCreateProject([this]() -> std::optional<std::string> {
+        int result = ShowCreateProject([this]() -> std::optional<std::string> {
             ++chooserCalls_;
             return chosen_;
         });
+        shown_ = dialog.Shown();
+        return result;
     }
     std::string Quick(const char* name) { return JoinPath(JoinPath(Process().templatesFolder, "Standard"), name); }
 

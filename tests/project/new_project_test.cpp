@@ -66,6 +66,8 @@ TEST_F(NewProject, RefusalsComeFirstAndChangeNothing) {
         {"taken", good, "A project by that name already exists"},
         {"plainfile", "", "A project by that name already exists"},
         {"hello", evil, "cd argument \"..\\..\" holds a .. part"},
+        {"a[1]", "", ""},
+        {"a[1]", good, "holds a bracket"},
         {"hello", JoinPath(home_.Path(), "none.trx"), "could not be read"},
     };
     for (const Case& c : cases) {
