@@ -1,6 +1,8 @@
 // Painting: the colours land where the text says, and a keystroke repaints only its line.
 // Fonts without anti-aliasing, so the colours can be read back exactly.
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "tests/code_editor/editor_window_fixture.h"
 
@@ -151,6 +153,46 @@ TEST_F(EditorPaint, AKeystrokeRepaintsOnlyItsLine) {
     ASSERT_TRUE(GetUpdateRect(TextArea(), &r, FALSE));
     EXPECT_EQ(r.top, 5 * h);
     EXPECT_GT(r.bottom, 20 * h);
+}
+
+// The text area's pixels, read off the screen.
+std::vector<COLORREF> Snapshot(HWND area) {
+    UpdateWindow(area);
+    RECT rc;
+    GetClientRect(area, &rc);
+    HDC dc = GetDC(area);
+    std::vector<COLORREF> px;
+    for (int y = 0; y < rc.bottom; y += 2)
+        for (int x = 0; x < rc.right; x += 3) px.push_back(GetPixel(dc, x, y));
+    ReleaseDC(area, dc);
+    return px;
+}
+
+// Scrolling keeps the rows still in view from the last paint and draws only those that came
+// in; what shows must be what drawing everything gives, after scrolls both ways, by a row and
+// by more, with an edit and a selection in between.
+TEST_F(EditorPaint, AScrolledViewShowsWhatAFullPaintShows) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "mov( " + std::to_string(i * 7) + ", eax ); // row " + std::to_string(i) + "\r\n";
+    Load(text);
+    EditorShowLineNumbers(Editor(), true);
+    HWND area = TextArea();
+    Snapshot(area);
+    const struct {
+        const char* name;
+        int rows;
+    } steps[] = {{"down one", 1}, {"down three", 3}, {"up two", -2}, {"down a page and more", 40}, {"up one", -1}};
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.name);
+        SendMessageA(Editor(), EM_LINESCROLL, 0, st.rows);
+        const std::vector<COLORREF> scrolled = Snapshot(area);
+        EditorRepaint(Editor());
+        EXPECT_EQ(scrolled, Snapshot(area));
+        const int first = int(SendMessageA(Editor(), EM_GETFIRSTVISIBLELINE, 0, 0));
+        EditorSetSelection(Editor(), EditorLineIndex(Editor(), first + 2), EditorLineIndex(Editor(), first + 2) + 5);
+        EditorReplaceSelection(Editor(), "x", true);
+        Snapshot(area);
+    }
 }
 
 } // namespace
