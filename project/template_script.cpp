@@ -525,6 +525,8 @@ std::string_view ScriptPathFault(std::string_view path) {
 
 std::optional<std::string> PreflightTemplate(std::string_view text, std::string_view fileName) {
     Script script(text);
+    const Section* build = script.Find("BUILD");
+    if (!build || build->body != Section::Body::Lines) return "it has no [BUILD] section to run";
     std::map<std::string, std::string> macros = script.Macros();
     std::vector<std::string> entries;
     for (const auto& [key, value] : macros) {

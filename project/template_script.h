@@ -37,8 +37,8 @@ std::string_view ScriptPathFault(std::string_view path);
 
 // Every [MACROS] list entry and every CreateFile, mkdir, cd and rename argument of the script,
 // in any section, with the known macros put in (filename, the [MACROS] keys, $(%) as each list
-// entry). The first one that could leave the project folder, as a message naming it; none when
-// the script may run.
+// entry). The first one that could leave the project folder, as a message naming it, or that
+// the script has no [BUILD] section to run; none when the script may run.
 std::optional<std::string> PreflightTemplate(std::string_view script, std::string_view fileName);
 
 // One step of a run, paths relative to the folder the run starts in ("\" separators).

@@ -46,6 +46,7 @@ TEST_F(NewProject, RefusalsComeFirstAndChangeNothing) {
     CreateDirectoryAt(ProjectFolder("taken"));
     test::WriteFile(JoinPath(Root(), "plainfile"), "x");
     std::string good = WriteTemplate("good.trx", kSmallTemplate);
+    std::string notScript = WriteTemplate("notes.trx", "[Template]\r\nauthor=me\r\n");
     std::string evil = WriteTemplate("evil.trx", std::string(kSmallTemplate) +
                                                      "\r\n[MACROS2]\r\n\r\n[X]\r\ncd ..\\..\r\n");
     struct Case {
@@ -69,6 +70,7 @@ TEST_F(NewProject, RefusalsComeFirstAndChangeNothing) {
         {"a[1]", "", ""},
         {"a[1]", good, "holds a bracket"},
         {"hello", JoinPath(home_.Path(), "none.trx"), "could not be read"},
+        {"hello", notScript, "no [BUILD] section"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.templatePath);

@@ -100,15 +100,16 @@ TEST(TemplatePreflight, RefusesWhatLeavesTheFolder) {
         const char* named; // in the message; empty: accepted
     } cases[] = {
         {"exporter's script", kScript, ""},
-        {"list entry", "[MACROS]\r\nfiles=\"a.hla\",\"..\\evil.hla\"\r\n", "..\\evil.hla"},
-        {"folder entry", "[MACROS]\r\nfolders=c:\\windows\r\n", "c:\\windows"},
-        {"mkdir in an uncalled section", "[X]\r\n\tmkdir \\abs\r\n", "\\abs"},
+        {"list entry", "[MACROS]\r\nfiles=\"a.hla\",\"..\\evil.hla\"\r\n" + build, "..\\evil.hla"},
+        {"folder entry", "[MACROS]\r\nfolders=c:\\windows\r\n" + build, "c:\\windows"},
+        {"mkdir in an uncalled section", "[X]\r\n\tmkdir \\abs\r\n" + build, "\\abs"},
         {"cd", build + "cd ..\r\n", ".."},
         {"rename target", build + "rename a ..\\..\\b\r\n", "..\\..\\b"},
         {"CreateFile name", build + "<< CreateFile: d:\\x.txt, keep >>\r\n", "d:\\x.txt"},
         {"macro then text", "[MACROS]\r\nd=sub\r\n" + build + "mkdir $(d)\\..\r\n", "sub\\.."},
         {"entry through $(%)", "[MACROS]\r\nl=x,y\r\n" + build + "cd $(%)\\..\r\n", "x\\.."},
-        {"dot entry", "[MACROS]\r\nl=x,.\r\n", "\".\""},
+        {"dot entry", "[MACROS]\r\nl=x,.\r\n" + build, "\".\""},
+        {"nothing to run", "[Template]\r\nauthor=x\r\n[BUILDING]\r\n", "no [BUILD] section"},
         {"filename itself", build + "mkdir $(filename)\\..\\..\r\n", "..\\.."},
     };
     for (const Case& c : cases) {
