@@ -19,6 +19,10 @@ std::string Lowered(std::string_view s) {
 
 bool ContainsLower(const char* p, int32_t n, std::string_view lowerNeedle) {
     const int32_t m = int32_t(lowerNeedle.size());
+    // The needle's first character is no letter ("@forward"): most lines lack it altogether.
+    if (m > 0 && !(lowerNeedle[0] >= 'a' && lowerNeedle[0] <= 'z') && n > 0 &&
+        !std::memchr(p, lowerNeedle[0], size_t(n)))
+        return false;
     for (int32_t i = 0; i + m <= n; ++i) {
         int32_t k = 0;
         while (k < m) {
@@ -57,7 +61,12 @@ BlockDef MakeBlockDef(std::string_view start, std::string_view end, std::string_
 
 bool BlockFinder::ClosesOnSameLine(const char* p, int32_t n, int32_t from,
                                    const BlockDef& d) const {
-    if (d.end.empty()) return false;
+    if (d.end.empty() || from >= n) return false;
+    // Without the end word's first letter in either case the rest cannot close the block.
+    const char e0 = d.end[0];
+    const char e1 = e0 >= 'a' && e0 <= 'z' ? char(e0 - 32) : e0;
+    if (!std::memchr(p + from, e0, size_t(n - from)) && (e1 == e0 || !std::memchr(p + from, e1, size_t(n - from))))
+        return false;
     int32_t i = from;
     while (i < n) {
         char c = p[i];
