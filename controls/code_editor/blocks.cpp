@@ -65,7 +65,8 @@ bool BlockFinder::ClosesOnSameLine(const char* p, int32_t n, int32_t from,
     // Without the end word's first letter in either case the rest cannot close the block.
     const char e0 = d.end[0];
     const char e1 = e0 >= 'a' && e0 <= 'z' ? char(e0 - 32) : e0;
-    if (!std::memchr(p + from, e0, size_t(n - from)) && (e1 == e0 || !std::memchr(p + from, e1, size_t(n - from))))
+    const size_t rest = size_t(n - from);
+    if (!std::memchr(p + from, e0, rest) && (e1 == e0 || !std::memchr(p + from, e1, rest)))
         return false;
     int32_t i = from;
     while (i < n) {

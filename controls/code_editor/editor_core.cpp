@@ -256,7 +256,10 @@ bool EditorCore::ReplaceRange(int32_t pos, int32_t len, std::string_view s, bool
         s.size() <= 64 ? int32_t(s.size()) : CountByte(s.data(), int32_t(s.size()), '\n');
     if (!MakeRoom(record ? 1 + both : 0, record ? int64_t(len) + int64_t(s.size()) : 0,
                   int64_t(s.size()) - len, newLines,
-                  [&] { text_.EnsureRoom(pos, len, int32_t(std::min<size_t>(s.size(), INT32_MAX)), newLines); }))
+                  [&] {
+                      text_.EnsureRoom(pos, len, int32_t(std::min<size_t>(s.size(), INT32_MAX)),
+                                       newLines);
+                  }))
         return false;
 
     UnfoldTouching(LineOf(pos), LineOf(end));
@@ -594,9 +597,10 @@ void EditorCore::WorkOutCommentStates(int32_t from, int32_t to) {
         const int32_t b = text_.LineStart(upTo);
         gEditCounters.commentBytes += b - a;
         const int32_t base = from;
-        state = ScanCommentRuns(syntax_, stateChars_, p, b - a, state, [&](int32_t first, int32_t count, bool open) {
-            marks_.SetCommentOpen(base + first, count, open);
-        });
+        state = ScanCommentRuns(syntax_, stateChars_, p, b - a, state,
+                                [&](int32_t first, int32_t count, bool open) {
+                                    marks_.SetCommentOpen(base + first, count, open);
+                                });
         from = upTo;
     }
 }

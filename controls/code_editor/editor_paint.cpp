@@ -333,9 +333,11 @@ void EditorWindow::ShiftBackRows(int32_t delta) {
     }
     // View row k now shows what view row k - delta showed.
     if (delta > 0) {
-        for (int32_t k = n - 1; k >= 0; --k) backRowValid_[size_t(k)] = k >= delta ? backRowValid_[size_t(k - delta)] : 0;
+        for (int32_t k = n - 1; k >= 0; --k)
+            backRowValid_[size_t(k)] = k >= delta ? backRowValid_[size_t(k - delta)] : 0;
     } else if (delta < 0) {
-        for (int32_t k = 0; k < n; ++k) backRowValid_[size_t(k)] = k - delta < n ? backRowValid_[size_t(k - delta)] : 0;
+        for (int32_t k = 0; k < n; ++k)
+            backRowValid_[size_t(k)] = k - delta < n ? backRowValid_[size_t(k - delta)] : 0;
     }
     backOrigin_ = ((backOrigin_ - delta) % n + n) % n;
 }
@@ -481,7 +483,8 @@ void EditorWindow::Paint() {
         ForgetBackRows();
         if (!backDc_) backDc_ = MemoryDc(CreateCompatibleDC(ps.get()));
         if (!backDc_) return;
-        GdiObject bitmap(CreateCompatibleBitmap(ps.get(), std::max(w, backWidth_), std::max(ringHeight, backHeight_)));
+        GdiObject bitmap(CreateCompatibleBitmap(ps.get(), std::max(w, backWidth_),
+                                                std::max(ringHeight, backHeight_)));
         if (!bitmap) return;
         HGDIOBJ prev = SelectObject(backDc_.get(), bitmap.get());
         if (!backOldBitmap_) backOldBitmap_ = prev;
@@ -520,7 +523,8 @@ void EditorWindow::Paint() {
         }
         int e = k;
         while (e + 1 <= lastRow && stale(e + 1)) ++e;
-        for (int q = k; q <= e; ++q) Fill(dc, 0, BackY(q), w, BackY(q) + lineHeight_, Colour(kColourBackground));
+        for (int q = k; q <= e; ++q)
+            Fill(dc, 0, BackY(q), w, BackY(q) + lineHeight_, Colour(kColourBackground));
         k = e + 1;
     }
     for (int k = firstRow; k <= lastRow && top + k < rows; ++k)
@@ -571,9 +575,11 @@ void EditorWindow::Paint() {
     for (int k = firstRow; k <= lastRow;) {
         int e = k;
         while (e + 1 <= lastRow && BackY(e + 1) == BackY(e) + lineHeight_) ++e;
-        const int y0 = std::max(int(r.top), k * lineHeight_), y1 = std::min(int(r.bottom), (e + 1) * lineHeight_);
+        const int y0 = std::max(int(r.top), k * lineHeight_);
+        const int y1 = std::min(int(r.bottom), (e + 1) * lineHeight_);
         if (y1 > y0)
-            BitBlt(ps.get(), r.left, y0, r.right - r.left, y1 - y0, dc, r.left, BackY(k) + (y0 - k * lineHeight_), SRCCOPY);
+            BitBlt(ps.get(), r.left, y0, r.right - r.left, y1 - y0, dc, r.left,
+                   BackY(k) + (y0 - k * lineHeight_), SRCCOPY);
         k = e + 1;
     }
     paintedAnchor_ = core_.Anchor();

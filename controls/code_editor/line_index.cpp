@@ -108,7 +108,8 @@ int32_t LineIndex::LineFromPosition(int32_t pos) const {
     // The sample gives a first guess a few lines off; neighbouring starts share a cache line.
     if (driftLines_ > 16 || driftBytes_ > 4096) BuildSample();
     if (sample_.size() > 1) {
-        const size_t k = size_t(std::upper_bound(sample_.begin(), sample_.end(), pos) - sample_.begin()) - 1;
+        const size_t k =
+            size_t(std::upper_bound(sample_.begin(), sample_.end(), pos) - sample_.begin()) - 1;
         const int32_t lo = int32_t(k) * kSampleStep;
         const int32_t hi = std::min(lo + kSampleStep, lines);
         const int32_t sp = sample_[k], ep = k + 1 < sample_.size() ? sample_[k + 1] : end;

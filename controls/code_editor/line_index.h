@@ -41,7 +41,9 @@ public:
     void EnsureRoom(int32_t count) { starts_.EnsureGap(count); }
 
     // Bytes held, for the memory figures of the benchmarks.
-    int64_t MemoryBytes() const { return int64_t(starts_.Capacity()) * 4 + int64_t(sample_.capacity()) * 4; }
+    int64_t MemoryBytes() const {
+        return int64_t(starts_.Capacity()) * 4 + int64_t(sample_.capacity()) * 4;
+    }
 
 private:
     void ApplyStep(int32_t lineUpTo);

@@ -144,7 +144,8 @@ public:
     void GapTo(int32_t pos) {
         if (pos == part1Length_) return;
         ++gEditCounters.gapMoves;
-        gEditCounters.gapBytesMoved += int64_t(sizeof(T)) * (pos < part1Length_ ? part1Length_ - pos : pos - part1Length_);
+        gEditCounters.gapBytesMoved +=
+            int64_t(sizeof(T)) * (pos < part1Length_ ? part1Length_ - pos : pos - part1Length_);
         T* b = body_.get();
         if (pos < part1Length_)
             std::memmove(b + pos + gapLength_, b + pos, sizeof(T) * (part1Length_ - pos));

@@ -14,7 +14,9 @@ int32_t gChunkBytes = kDefaultChunkBytes;
 
 } // namespace
 
-void SetTextChunkBytesForTests(int32_t bytes) { gChunkBytes = bytes > 0 ? bytes : kDefaultChunkBytes; }
+void SetTextChunkBytesForTests(int32_t bytes) {
+    gChunkBytes = bytes > 0 ? bytes : kDefaultChunkBytes;
+}
 
 TextModel::TextModel() : chunkBytes_(gChunkBytes) {
     chunks_.push_back(std::make_unique<Chunk>());
@@ -24,12 +26,14 @@ TextModel::TextModel() : chunkBytes_(gChunkBytes) {
 int32_t TextModel::ChunkAt(int32_t pos) const {
     const int32_t n = int32_t(chunks_.size());
     const int32_t c = lastChunk_;
-    if (c < n && pos >= starts_[size_t(c)] && pos < starts_[size_t(c)] + chunks_[size_t(c)]->Length())
+    if (c < n && pos >= starts_[size_t(c)] &&
+        pos < starts_[size_t(c)] + chunks_[size_t(c)]->Length())
         return c;
     if (pos >= length_) return n - 1;
     // The last chunk starting at or before pos that holds bytes (chunks are never empty but
     // for a lone empty one).
-    int32_t k = int32_t(std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin()) - 1;
+    int32_t k =
+        int32_t(std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin()) - 1;
     k = std::clamp(k, 0, n - 1);
     lastChunk_ = k;
     return k;
@@ -48,7 +52,9 @@ int32_t TextModel::ChunkForInsert(int32_t pos) const {
 }
 
 void TextModel::GetRange(char* out, int32_t pos, int32_t len) const {
-    ForEachSegment(pos, len, [&](const char* p, int32_t at, int32_t n) { std::memcpy(out + (at - pos), p, size_t(n)); });
+    ForEachSegment(pos, len, [&](const char* p, int32_t at, int32_t n) {
+        std::memcpy(out + (at - pos), p, size_t(n));
+    });
 }
 
 std::string TextModel::Text(int32_t pos, int32_t len) const {
@@ -127,13 +133,16 @@ void TextModel::EnsureRoomPerLine(int32_t first, int32_t last, int32_t unit) {
     // Per chunk, the lines that start in it or at either of its ends (a line start on a
     // boundary may go into either chunk).
     const int32_t a = LineStart(first), b = LineStart(last);
-    for (int32_t k = ChunkAt(a > 0 ? a - 1 : 0); k < int32_t(chunks_.size()) && starts_[size_t(k)] <= b; ++k) {
+    for (int32_t k = ChunkAt(a > 0 ? a - 1 : 0);
+         k < int32_t(chunks_.size()) && starts_[size_t(k)] <= b; ++k) {
         const int32_t cs = starts_[size_t(k)], ce = cs + chunks_[size_t(k)]->Length();
         int32_t lo = LineFromPosition(cs);
         if (LineStart(lo) < cs) ++lo;
         const int32_t hi = std::min(last, LineFromPosition(ce));
         lo = std::max(lo, first);
-        if (hi >= lo) chunks_[size_t(k)]->EnsureGap(int32_t(std::min<int64_t>(int64_t(hi - lo + 1) * unit, INT32_MAX / 2)));
+        if (hi >= lo)
+            chunks_[size_t(k)]->EnsureGap(
+                int32_t(std::min<int64_t>(int64_t(hi - lo + 1) * unit, INT32_MAX / 2)));
     }
 }
 
@@ -238,9 +247,11 @@ LineChange TextModel::Delete(int32_t pos, int32_t len) {
         return change;
     }
     int32_t breaks = 0;
-    ForEachSegment(pos, len, [&](const char* p, int32_t, int32_t n) { breaks += CountByte(p, n, '\n'); });
+    ForEachSegment(pos, len,
+                   [&](const char* p, int32_t, int32_t n) { breaks += CountByte(p, n, '\n'); });
     lines_.InsertText(change.line, -len);
-    for (int32_t i = 0; i < breaks; ++i) lines_.RemoveLine(change.line + 1);
+    for (int32_t i = 0; i < breaks; ++i)
+        lines_.RemoveLine(change.line + 1);
     // Chunk by chunk from the last one touched; chunks left empty go.
     const int32_t end = pos + len;
     int32_t first = ChunkAt(pos), last = ChunkAt(end - 1);
@@ -251,7 +262,8 @@ LineChange TextModel::Delete(int32_t pos, int32_t len) {
         c.DeleteRange(a, b - a);
     }
     Shift(last + 1, -len);
-    for (int32_t k = last; k > first; --k) starts_[size_t(k)] = pos;
+    for (int32_t k = last; k > first; --k)
+        starts_[size_t(k)] = pos;
     for (int32_t k = last; k >= first && chunks_.size() > 1; --k) {
         if (chunks_[size_t(k)]->Length() == 0) {
             chunks_.erase(chunks_.begin() + k);
@@ -343,8 +355,10 @@ void TextModel::EndLoad() {
 }
 
 int64_t TextModel::TextMemoryBytes() const {
-    int64_t total = int64_t(starts_.capacity()) * 4 + int64_t(chunks_.capacity()) * int64_t(sizeof(void*));
-    for (const auto& c : chunks_) total += c->Capacity() + int64_t(sizeof(Chunk));
+    int64_t total =
+        int64_t(starts_.capacity()) * 4 + int64_t(chunks_.capacity()) * int64_t(sizeof(void*));
+    for (const auto& c : chunks_)
+        total += c->Capacity() + int64_t(sizeof(Chunk));
     return total;
 }
 

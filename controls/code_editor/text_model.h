@@ -26,7 +26,7 @@ struct LineChange {
 void SetTextChunkBytesForTests(int32_t bytes);
 
 class TextModel {
-public:
+  public:
     TextModel();
 
     int32_t Length() const { return length_; }
@@ -97,13 +97,14 @@ public:
     int64_t TextMemoryBytes() const;
     int64_t IndexMemoryBytes() const { return lines_.MemoryBytes(); }
 
-private:
+  private:
     using Chunk = SplitVector<char>;
     int32_t ChunkAt(int32_t pos) const; // the chunk holding pos; the last one for the end
     // The chunk an insert at pos goes into: where the gap already is when pos is a boundary.
     int32_t ChunkForInsert(int32_t pos) const;
     void Shift(int32_t fromChunk, int32_t delta) {
-        for (size_t k = size_t(fromChunk); k < starts_.size(); ++k) starts_[k] += delta;
+        for (size_t k = size_t(fromChunk); k < starts_.size(); ++k)
+            starts_[k] += delta;
     }
     void InsertBig(int32_t k, int32_t pos, const char* s, int32_t len);
     void SplitIfLarge(int32_t k);

@@ -1,9 +1,12 @@
 // Benchmarks of the code editor control, each printed as a ratio against a baseline measured
 // in this run, next to its target:
-//   load (stream in) vs a plain read of the file, memory per text byte and per line,
-//   typing, line lookups and bookmarks vs a SendMessage round trip or a plain array,
-//   find vs memmem, painting one screen vs one ExtTextOut per colour run, fold all vs a line
-//   count, and a keystroke on a 1 MB line.
+//   load (stream in) vs a plain read of the file (median and slowest of three), memory per
+//   text byte and per line; right after opening: the first jump to the end, a far jump and an
+//   edit; edits in the middle sent from this program (EM_REPLACESEL, nothing painted) and typed
+//   (WM_CHAR, painted as a message loop would), with what the slowest of them did (the
+//   control's own counters); typing, line lookups and bookmarks vs a SendMessage round trip or
+//   a plain array; find vs memmem, painting one screen vs one ExtTextOut per colour run, fold
+//   all vs a line count, and a keystroke on a 1 MB line.
 //   code_editor_bench [megabytes=100]
 #include <windows.h>
 
@@ -383,20 +386,34 @@ int main(int argc, char** argv) {
         PrintSlowest(replace, 5);
         Pump();
         HWND area = TextArea(editor);
-        const int32_t at = mid + 4000;
-        for (int i = 0; i < 1000; ++i) {
-            EditorSetSelection(editor, at + 2 * i, at + 2 * i);
-            Pump();
-            const EditCounters c = ControlCounters(editor);
-            const double a = Now();
-            SendMessageA(area, WM_CHAR, 'y', 1);
-            Pump();
-            const double t = Now() - a;
-            typed.push_back(Sample{t, i, Minus(ControlCounters(editor), c)});
-        }
-        Report("WM_CHAR in the middle, painted, p50", Percentile(typed, 0.5) * 1e3, "ms", 0, "", "");
-        Report("WM_CHAR in the middle, painted, p99", Percentile(typed, 0.99) * 1e3, "ms", 0, "", "<= 2 ms");
-        Report("WM_CHAR in the middle, painted, max", Percentile(typed, 1.0) * 1e3, "ms", 0, "", "");
+        auto typeAt = [&](int32_t at) {
+            std::vector<Sample> out;
+            for (int i = 0; i < 1000; ++i) {
+                EditorSetSelection(editor, at + 2 * i, at + 2 * i);
+                Pump();
+                const EditCounters c = ControlCounters(editor);
+                const double a = Now();
+                SendMessageA(area, WM_CHAR, 'y', 1);
+                Pump();
+                const double t = Now() - a;
+                out.push_back(Sample{t, i, Minus(ControlCounters(editor), c)});
+            }
+            return out;
+        };
+        typed = typeAt(mid + 4000);
+        // The same keystrokes in a short text: what the window system costs by itself.
+        std::string shortText;
+        for (int i = 0; i < 200; ++i) shortText += "    mov( a, eax ); // load it\r\n";
+        EditorSetText(editor, shortText.c_str());
+        Pump();
+        const std::vector<Sample> small = typeAt(100);
+        const char* base = "in a short text";
+        Report("WM_CHAR in the middle, painted, p50", Percentile(typed, 0.5) * 1e3, "ms",
+               Percentile(small, 0.5) * 1e3, base, "");
+        Report("WM_CHAR in the middle, painted, p99", Percentile(typed, 0.99) * 1e3, "ms",
+               Percentile(small, 0.99) * 1e3, base, "<= 2 ms");
+        Report("WM_CHAR in the middle, painted, max", Percentile(typed, 1.0) * 1e3, "ms",
+               Percentile(small, 1.0) * 1e3, base, "");
         PrintSlowest(typed, 5);
     }
     EditorSetText(editor, "");
