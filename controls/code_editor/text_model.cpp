@@ -313,13 +313,20 @@ char* TextModel::LoadSpace(int32_t want) {
     if (int64_t(length_) + want >= INT32_MAX) throw std::bad_alloc();
     Chunk* c = chunks_.back().get();
     if (c->GapLength() < want) {
-        // A chunk of its own for each read, with a little room for the edits to come.
-        if (c->Length() > 0) {
+        if (c->Length() >= chunkBytes_) {
+            // A full chunk: the next one, with a little room for the edits to come.
             chunks_.push_back(std::make_unique<Chunk>());
             starts_.push_back(length_);
             c = chunks_.back().get();
+            c->Reserve(want + want / 16);
+        } else {
+            // Reads smaller than asked for fill a chunk first (its room doubling), so that
+            // a stream of short reads does not leave most of each chunk empty.
+            const int64_t grown = std::max<int64_t>(int64_t(c->Length()) + want + want / 16,
+                                                    std::min<int64_t>(int64_t(c->Capacity()) * 2,
+                                                                      chunkBytes_ + chunkBytes_ / 16));
+            c->Reserve(int32_t(grown));
         }
-        c->Reserve(want + want / 16);
     }
     return c->AppendSpace(want);
 }

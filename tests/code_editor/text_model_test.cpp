@@ -178,15 +178,18 @@ TEST(TextModel, StreamedLoadKeepsBytesAndIndexesLines) {
         m.BeginLoad(hint);
         size_t at = 0;
         while (at < src.size()) {
-            const int32_t want = 777; // chunks that split CR LF pairs somewhere
+            // Room asked for in big pieces, as a stream-in does, and filled by short reads
+            // that split CR LF pairs somewhere.
+            const int32_t want = 1 << 16, got = 777;
             char* p = m.LoadSpace(want);
-            int32_t n = int32_t(std::min<size_t>(size_t(want), src.size() - at));
+            int32_t n = int32_t(std::min<size_t>(size_t(got), src.size() - at));
             memcpy(p, src.data() + at, size_t(n));
             m.CommitLoad(n);
             at += size_t(n);
         }
         m.EndLoad();
         ExpectSame(m, src);
+        EXPECT_LT(m.TextMemoryBytes(), int64_t(src.size()) * 3 / 2) << "room left in every chunk";
         // The model edits normally afterwards.
         m.Insert(5, "!\r\n", 3);
         std::string ref = src;
