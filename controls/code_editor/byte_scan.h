@@ -63,6 +63,28 @@ inline int32_t FindByteCountingLines(const char* p, int32_t n, char c, int32_t* 
     int32_t i = 0, count = 0;
 #ifdef __SSE2__
     const __m128i needle = _mm_set1_epi8(c), lf = _mm_set1_epi8('\n');
+    // Four blocks at a time while none holds c: the line feeds are summed in byte counters
+    // (each compare gives -1), folded into count before they could wrap.
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 64 <= n) {
+        __m128i sums = zero;
+        int rounds = 0;
+        for (; rounds < 63 && i + 64 <= n; ++rounds, i += 64) {
+            const __m128i* q = reinterpret_cast<const __m128i*>(p + i);
+            const __m128i v0 = _mm_loadu_si128(q), v1 = _mm_loadu_si128(q + 1);
+            const __m128i v2 = _mm_loadu_si128(q + 2), v3 = _mm_loadu_si128(q + 3);
+            const __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v0, needle), _mm_cmpeq_epi8(v1, needle)),
+                                             _mm_or_si128(_mm_cmpeq_epi8(v2, needle), _mm_cmpeq_epi8(v3, needle)));
+            if (_mm_movemask_epi8(any) != 0) break;
+            sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(v0, lf));
+            sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(v1, lf));
+            sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(v2, lf));
+            sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(v3, lf));
+        }
+        const __m128i wide = _mm_sad_epu8(sums, zero);
+        count += _mm_cvtsi128_si32(wide) + _mm_cvtsi128_si32(_mm_srli_si128(wide, 8));
+        if (rounds < 63) break; // c lies in the next 64 bytes (or fewer are left)
+    }
     for (; i + 16 <= n; i += 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         unsigned hit = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, needle)));
