@@ -20,10 +20,12 @@ namespace tesk {
 namespace {
 constexpr DWORD kEditorStyle = 0x50000227; // child, visible; plain text, no buttons or margin
 constexpr DWORD kEditorExStyle = WS_EX_CLIENTEDGE;
-// Captured text goes in with the editor's drawing off and is shown at most this often: an
-// insert that redraws costs the editor a scroll-bar and caret update each time.
+// A tool's text is gathered and goes in with the editor's drawing off, shown at most this
+// often: every insert costs the editor a round of messages, and one that redraws a scroll-bar
+// and caret update besides.
 constexpr UINT_PTR kRefreshTimerId = 202;
 constexpr DWORD kRefreshMs = 50;
+constexpr std::size_t kGatherMax = 1 << 20;
 
 // Where each captured run's text starts, and the directory the tool ran in: the names it
 // writes are relative to that directory.
@@ -45,12 +47,13 @@ public:
     UINT_PTR timer = 0;
     bool placed = false; // sizes before the first placement are the template's, not the user's
     std::vector<RunSpan> spans;
-    std::string piece;
+    std::string pending;    // a tool's text not yet in the editor
     bool frozen = false;    // drawing off since captured text went in
     bool followEnd = false; // the caret was at the end: the view follows it
     DWORD shownAt = 0;
 
     void Freeze();
+    void Flush();
     void Refresh();
 
     void SaveGeometry();
@@ -241,13 +244,12 @@ LRESULT OutputPane::OnInitDialog() {
         if (any) EditorSetColours(editor, colours); // no colours read: the control's own
         textAreaProcedure = EditorInstallHook(editor, TextAreaHook);
     }
+    // The saved size first, also for a docked start: docking keeps the window's height.
+    PlaceFloating();
+    placed = true;
     if (Flags() & kViewOutputDocked) {
         Flags() &= ~kViewOutputDocked; // set again by the dock
-        placed = true;
         ShowOutput(OutputShow::Dock);
-    } else {
-        PlaceFloating();
-        placed = true;
     }
     LayoutEditor();
     return FALSE;
@@ -300,7 +302,18 @@ void OutputPane::Freeze() {
     SetTimer(hwnd, kRefreshTimerId, kRefreshMs, nullptr);
 }
 
+// The gathered text into the editor. The editor takes C strings: a NUL the tool wrote is
+// dropped, the text around it kept.
+void OutputPane::Flush() {
+    if (pending.empty() || !editor) return;
+    Freeze();
+    std::erase(pending, '\0');
+    if (!pending.empty()) followEnd = InsertPiece(editor, pending.c_str());
+    pending.clear();
+}
+
 void OutputPane::Refresh() {
+    Flush();
     shownAt = GetTickCount();
     if (!frozen) return;
     frozen = false;
@@ -338,7 +351,9 @@ void InstallSinks() {
     });
     SetCaptureSink([](std::string_view chunk) { InsertText(chunk, true); });
     SetCaptureStartHook([](const std::string& directory) {
-        if (gPane && gPane->editor) gPane->spans.push_back({EditorTextLength(gPane->editor), directory});
+        if (!gPane || !gPane->editor) return;
+        gPane->Flush();
+        gPane->spans.push_back({EditorTextLength(gPane->editor), directory});
     });
     SetCaptureEndHook([] {
         if (gPane) gPane->Refresh();
@@ -498,30 +513,17 @@ namespace {
 void InsertText(std::string_view text, bool captured) {
     if (!gPane || !gPane->editor || text.empty()) return;
     OutputPane& pane = *gPane;
-    HWND e = pane.editor;
     pane.Freeze();
-    // The editor takes C strings: a NUL the tool wrote is dropped, the text around it kept.
-    while (!text.empty()) {
-        std::size_t nul = text.find('\0');
-        std::string_view part = text.substr(0, nul);
-        if (!part.empty()) {
-            if (nul == std::string_view::npos && part.data()[part.size()] == '\0') {
-                pane.followEnd = InsertPiece(e, part.data()); // a captured chunk has its own NUL
-            } else {
-                pane.piece.assign(part);
-                pane.followEnd = InsertPiece(e, pane.piece.c_str());
-            }
-        }
-        if (nul == std::string_view::npos) break;
-        text.remove_prefix(nul + 1);
-    }
+    pane.pending.append(text);
     // The program's own lines show at once; a tool's at the next refresh.
-    if (!captured || GetTickCount() - pane.shownAt >= kRefreshMs) pane.Refresh();
+    if (!captured || pane.pending.size() >= kGatherMax || GetTickCount() - pane.shownAt >= kRefreshMs)
+        pane.Refresh();
 }
 } // namespace
 
 void ClearOutputText() {
     if (!gPane || !gPane->editor) return;
+    gPane->pending.clear();
     gPane->Refresh();
     EditorSetText(gPane->editor, "");
     gPane->spans.clear();

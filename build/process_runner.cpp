@@ -45,9 +45,7 @@ ChildRequest Request(const std::string& commandLine) {
 ChildResult Run(const ChildRequest& request) {
     if (Process().ConsoleMode()) return RunChildOnOwnHandles(request);
     if (gCaptureStart) gCaptureStart(CurrentDirectory());
-    ChildResult r = RunCapturedChild(request, AppendCaptured);
-    if (gCaptureEnd) gCaptureEnd();
-    return r;
+    return RunCapturedChild(request, AppendCaptured);
 }
 
 bool HasFolderPart(const std::string& program) {
@@ -116,6 +114,7 @@ uint32_t Report(const std::string& commandLine, const ChildResult& r, bool notFo
     if (!r.started) ReportNotStarted(commandLine, r.code, notFound);
     // The next line starts on a line of its own, whatever the tool left.
     if (r.endsMidLine) AppendCaptured("\r\n");
+    if (gCaptureEnd) gCaptureEnd();
     if (r.stopped) Append("Stopped by the user\r\n");
     uint32_t result = r.code;
     if (result != 0) {

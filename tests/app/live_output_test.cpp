@@ -79,7 +79,7 @@ TEST_F(LiveOutput, ByteForByteForEachWayARunEnds) {
         StandinScript script;
         script.For("hlaparse").Stdout(c.out).Exit(c.exit);
         StandinSession tools(script);
-        AppSettings().working.optionFlags = c.verbose ? kOptVerboseOutput : 0;
+        AppSettings().working.optionFlags = c.verbose ? uint32_t{kOptVerboseOutput} : 0u;
         LaunchAction({.mode = LaunchMode::RunCommand, .commandLine = c.command, .captured = true});
         EXPECT_EQ(OutText(), *c.shown ? std::string(c.shown) : missing) << c.what;
     }

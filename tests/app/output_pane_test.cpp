@@ -169,6 +169,9 @@ TEST(OutputPane, GeometryAndStateSurviveARestart) {
         EXPECT_EQ(r.right - r.left, 420);
         EXPECT_EQ(r.bottom - r.top, 210);
         d.Command(IDM_VIEW_DOCK_OUTPUT);
+        AppSettings().record.outputSplitterY -= 30; // the user drags the splitter
+        SendMessageA(d.Window(), WM_SIZE, 0, 0);
+        EXPECT_EQ(OutputDockedHeight(), 240);
         ASSERT_TRUE(d.Close());
         ini = test::ReadFile(d.Home().File("Data\\TESK.ini"));
     }
@@ -179,6 +182,9 @@ TEST(OutputPane, GeometryAndStateSurviveARestart) {
         EXPECT_TRUE(d.MenuItem(IDM_VIEW_DOCK_OUTPUT).checked);
         EXPECT_EQ(GetAncestor(Pane(), GA_PARENT), d.Window());
         EXPECT_TRUE(IsWindowVisible(d.Child(IDC_OUTPUT_SPLITTER)));
+        RECT r{};
+        GetWindowRect(Pane(), &r);
+        EXPECT_EQ(r.bottom - r.top, 240) << "the docked height it had";
     }
 }
 
