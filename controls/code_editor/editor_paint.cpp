@@ -523,8 +523,7 @@ void EditorWindow::Paint() {
         }
         int e = k;
         while (e + 1 <= lastRow && stale(e + 1)) ++e;
-        for (int q = k; q <= e; ++q)
-            Fill(dc, 0, BackY(q), w, BackY(q) + lineHeight_, Colour(kColourBackground));
+        ForRingPieces(k, e, [&](int y0, int y1) { Fill(dc, 0, y0, w, y1, Colour(kColourBackground)); });
         k = e + 1;
     }
     for (int k = firstRow; k <= lastRow && top + k < rows; ++k)
@@ -557,11 +556,10 @@ void EditorWindow::Paint() {
             }
             int e = k;
             while (e + 1 <= lastRow && stale(e + 1)) ++e;
-            for (int q = k; q <= e; ++q) {
-                const int y0 = BackY(q), y1 = y0 + lineHeight_;
+            ForRingPieces(k, e, [&](int y0, int y1) {
                 Fill(dc, 0, y0, marginEnd_, y1, Colour(kColourSelectionBar));
                 Fill(dc, marginEnd_, y0, marginEnd_ + 1, y1, Colour(kColourSelectionBarPen));
-            }
+            });
             k = e + 1;
         }
         SelectObject(dc, lineFont_.get());

@@ -191,6 +191,15 @@ private:
         const int n = int(backRowValid_.size());
         return n > 0 ? ((row + backOrigin_) % n) * lineHeight_ : row * lineHeight_;
     }
+    // f(top, bottom) for the pieces of the ring that view rows first..last lie in (two at most).
+    template <typename F> void ForRingPieces(int first, int last, F&& f) const {
+        for (int k = first; k <= last;) {
+            int e = k;
+            while (e + 1 <= last && BackY(e + 1) == BackY(e) + lineHeight_) ++e;
+            f(BackY(k), BackY(e) + lineHeight_);
+            k = e + 1;
+        }
+    }
 
     // Back buffer and scratch space for painting.
     MemoryDc backDc_;
