@@ -125,7 +125,9 @@ TEST_F(RunTest, EachKindOfSubjectStartsItsCommandLine) {
         EXPECT_EQ(started_, c.started[0] ? std::vector<std::string>{c.started} : std::vector<std::string>{})
             << what;
         ASSERT_EQ(boxes_.Texts().size(), c.box ? 1u : 0u) << what;
-        if (c.box) EXPECT_EQ(boxes_.Texts()[0], "No debugger is selected\r\nOption > Set Paths > Debugger");
+        if (c.box) {
+            EXPECT_EQ(boxes_.Texts()[0], "No debugger is selected\r\nOption > Set Paths > Debugger");
+        }
         if (free) RemoveDocument(free);
     }
 }
@@ -155,6 +157,24 @@ TEST_F(RunTest, ACapturedProgramFromTheProjectFolderReportsItsExitCode) {
     ASSERT_EQ(tools_.Runs().size(), 1u);
     EXPECT_EQ(tools_.Runs()[0].program, InProject("userprog.exe"));
     EXPECT_EQ(ErrorCount(), 1u);
+}
+
+TEST_F(RunTest, NoProgramOrNoCommandInterpreterGivesTheStartFailure) {
+    ResetRunStarters();
+    OpenProjectWith("runs", kJobs, {{"cjob.hla", "program cjob;\r\n"}});
+    const std::string failed = "Could not execute file\r\n\r\n";
+    // A job without "output": nothing to start, and the user is told so.
+    LaunchAction({.mode = LaunchMode::Run, .job = JobNamed("noout")});
+    EXPECT_EQ(output_, "\r\nRunning... \r\n\r\n" + failed);
+    EXPECT_EQ(boxes_.Texts().size(), 1u);
+    // No COMSPEC: the console window cannot be opened.
+    output_.clear();
+    boxes_.Clear();
+    SetEnvironmentValue("COMSPEC", "");
+    LaunchAction({.mode = LaunchMode::Run, .job = JobNamed("cjob")});
+    EXPECT_EQ(output_, "\r\nRunning...  /k cjob.exe\r\n\r\n" + failed);
+    EXPECT_EQ(boxes_.Texts().size(), 1u);
+    EXPECT_TRUE(tools_.Runs().empty());
 }
 
 TEST_F(RunTest, BuildProjectAndRunRunsOnlyAfterABuildWithoutFailure) {
