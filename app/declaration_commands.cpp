@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/message_loop.h"
+#include "editor/autocompletion.h"
 #include "editor/documents.h"
 #include "editor/editing.h"
 #include "navigation/declaration_lookup.h"
@@ -14,6 +16,7 @@
 #include "project/document.h"
 #include "project/project_hooks.h"
 #include "resources/resource_ids.h"
+#include "store/process_state.h"
 
 namespace tesk {
 
@@ -177,6 +180,10 @@ void CommandPosition2(HWND) { UseDeclarationPosition(1); }
 void CommandPosition3(HWND) { UseDeclarationPosition(2); }
 void CommandPosition4(HWND) { UseDeclarationPosition(3); }
 
+void CommandCompletion(HWND) {
+    if (HWND e = CodeEditorOf(Documents().current)) ShowCompletion(e);
+}
+
 void CommandGotoProgramBegin(HWND) {
     if (!Documents().current) return;
     std::vector<DeclarationSource> sources = Sources();
@@ -212,6 +219,13 @@ void InstallDeclarationCommands() {
         ForgetDocument(doc);
         PropertiesRecordsGoing();
     };
+
+    // The completion popup's list box wants every key: it is offered messages first.
+    CompletionHooks& completion = InstalledCompletionHooks();
+    completion.codeFont = [] { return MainWindowFonts().code; };
+    completion.popupMade = [](HWND popup) { RegisterModeless(ModelessSlot::Completion, popup); };
+    InstalledMainWindowHooks().closeCompletion = CancelCompletion;
+    InitialiseCompletion(Process().home);
 
     DeclarationLookups& look = InstalledDeclarationLookups();
     look.showAtCaret = ShowDeclarationInStatus;

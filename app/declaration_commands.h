@@ -35,6 +35,8 @@ void CommandPosition2(HWND main);
 void CommandPosition3(HWND main);
 void CommandPosition4(HWND main);
 void CommandGotoProgramBegin(HWND main);
+// Ctrl+Space: the completion list at the caret of the current code editor.
+void CommandCompletion(HWND main);
 
 // What a slot holds (tests).
 struct ReturnSlotState {

@@ -1,0 +1,21 @@
+# Makes the shipped autocompletion word list from the keyword lists: a word a line, CR LF after
+# each, in the order the lists give them, a word already there (letter case ignored) dropped.
+#   cmake -DOUT=<file> -DIN="<list1>;<list2>..." -P make_word_list.cmake
+set(words "")
+set(seen "")
+foreach(list_file ${IN})
+  file(READ ${list_file} text)
+  string(REGEX REPLACE "[ \t\r\n]+" ";" tokens "${text}")
+  foreach(word ${tokens})
+    if(word STREQUAL "")
+      continue()
+    endif()
+    string(TOLOWER "${word}" key)
+    list(FIND seen "${key}" at)
+    if(at EQUAL -1)
+      list(APPEND seen "${key}")
+      string(APPEND words "${word}\r\n")
+    endif()
+  endforeach()
+endforeach()
+file(WRITE ${OUT} "${words}")
