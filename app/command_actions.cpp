@@ -7,10 +7,12 @@
 #include "app/command_states.h"
 #include "editor/file_dialogs.h"
 #include "app/main_window.h"
+#include "app/recent_menu.h"
 #include "build/launch.h"
 #include "project/document.h"
 #include "project/project.h"
 #include "resources/resource_ids.h"
+#include "store/recent_files.h"
 #include "store/settings.h"
 #include "store/show_environment.h"
 
@@ -51,7 +53,9 @@ void CommandShowEnvironment(HWND) { ShowEnvironment(); }
 void CommandOpenProject(HWND) {
     std::optional<std::string> path = AskOpenFileName(kFilterProject, "Open Project", "hpr");
     if (!path) return;
+    AddRecentFile(AppSettings().user.Store(), *path);
     OpenProject(*path);
+    RebuildRecentMenu();
     UpdateCommandStates(0);
 }
 

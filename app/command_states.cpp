@@ -2,7 +2,11 @@
 
 #include <commctrl.h>
 
+#include <unordered_map>
+
 #include "app/main_window.h"
+#include "build/launch.h"
+#include "editor/find_dialog.h"
 #include "platform/editor_control.h"
 #include "platform/hex_control.h"
 #include "project/document.h"
@@ -12,12 +16,27 @@
 namespace tesk {
 
 namespace {
+// Asking the clipboard costs a round trip to the window system; its answer holds until the
+// clipboard changes (or another editor asks).
+template <typename Ask> bool CanPaste(HWND editor, Ask ask) {
+    static DWORD sequence = 0;
+    static HWND asker = nullptr;
+    static bool answer = false;
+    DWORD now = GetClipboardSequenceNumber();
+    if (now == 0 || now != sequence || editor != asker) {
+        answer = ask();
+        sequence = now;
+        asker = editor;
+    }
+    return answer;
+}
+
 void ReadCodeEditor(HWND e, CommandContext& c) {
     c.canUndo = SendMessageA(e, EM_CANUNDO, 0, 0) != 0;
     c.canRedo = SendMessageA(e, EM_CANREDO, 0, 0) != 0;
     CHARRANGE sel = EditorGetSelection(e);
     c.selection = sel.cpMin != sel.cpMax;
-    c.canPaste = SendMessageA(e, EM_CANPASTE, CF_TEXT, 0) != 0;
+    c.canPaste = CanPaste(e, [e] { return SendMessageA(e, EM_CANPASTE, CF_TEXT, 0) != 0; });
     LRESULT caretLine = SendMessageA(e, EM_EXLINEFROMCHAR, 0, sel.cpMax);
     c.bookmarkAfter = SendMessageA(e, kEditorNextMarker, caretLine, kMarkerBookmark) >= 0;
     c.bookmarkBefore = SendMessageA(e, kEditorPrevMarker, caretLine, kMarkerBookmark) >= 0;
@@ -31,7 +50,7 @@ void ReadHexEditor(HWND e, CommandContext& c) {
     DWORD start = 0, end = 0;
     SendMessageA(e, kHexMsgGetSel, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     c.selection = start != end;
-    c.canPaste = SendMessageA(e, kHexMsgCanPaste, 0, 0) != 0;
+    c.canPaste = CanPaste(e, [e] { return SendMessageA(e, kHexMsgCanPaste, 0, 0) != 0; });
     c.anyBookmark = SendMessageA(e, kHexMsgHasBookmarks, 0, 0) != 0;
     c.bookmarkAfter = c.bookmarkBefore = c.anyBookmark;
 }
@@ -118,10 +137,46 @@ bool FindMenuItemById(HMENU menu, unsigned id, HMENU& owner, int& position) {
     return false;
 }
 
+namespace {
+// Where each id was found last, for the menu bar it was found in. A caret move updates a few
+// items; walking the whole menu tree for each of them costs more than the rest of a keystroke.
+struct MenuPlace {
+    HMENU owner;
+    int position;
+};
+HMENU gPlacesMenu = nullptr;
+std::unordered_map<unsigned, MenuPlace> gPlaces;
+
+bool StillThere(const MenuPlace& p, unsigned id) {
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_ID;
+    return GetMenuItemInfoA(p.owner, p.position, TRUE, &info) && info.wID == id;
+}
+
+// The item's menu and position; a menu changed since (a pop-up rebuilt, an item inserted) is
+// searched again.
+bool LocateMenuItem(HMENU menu, unsigned id, HMENU& owner, int& position) {
+    if (menu != gPlacesMenu) {
+        gPlaces.clear();
+        gPlacesMenu = menu;
+    }
+    auto it = gPlaces.find(id);
+    if (it != gPlaces.end() && StillThere(it->second, id)) {
+        owner = it->second.owner;
+        position = it->second.position;
+        return true;
+    }
+    if (!FindMenuItemById(menu, id, owner, position)) return false;
+    gPlaces[id] = {owner, position};
+    return true;
+}
+} // namespace
+
 void EnableMenuItemById(HMENU menu, unsigned id, bool enabled) {
     HMENU owner = nullptr;
     int position = 0;
-    if (!menu || !FindMenuItemById(menu, id, owner, position)) return;
+    if (!menu || !LocateMenuItem(menu, id, owner, position)) return;
     UINT state = GetMenuState(owner, position, MF_BYPOSITION);
     bool now = state != static_cast<UINT>(-1) && !(state & (MF_GRAYED | MF_DISABLED));
     if (now != enabled) EnableMenuItem(owner, position, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
@@ -143,20 +198,24 @@ void UpdateCommandStates(int mode) {
     HMENU menu = GetMenu(main);
     HWND toolbar = GetDlgItem(main, IDC_TOOLBAR);
     CommandContext c = CurrentCommandContext();
+    // While an action runs only Stop is offered; Stop is offered at no other time.
+    const bool busy = ActionRunning();
     // The rows that follow the project come last, as the states of a document could otherwise
     // overrule them.
     for (bool projectRows : {false, true}) {
         for (const CommandRow& row : CommandTable()) {
             if (!InMode(row.id, mode) || (row.rule == EnableRule::Project) != projectRows) continue;
-            bool on = CommandEnabled(row, c);
+            bool on = busy ? row.id == IDM_BUILD_STOP
+                           : row.id != IDM_BUILD_STOP && CommandEnabled(row, c);
             EnableMenuItemById(menu, row.id, on);
             if (toolbar) EnableButton(toolbar, row.id, on);
         }
     }
     if (mode == 0) {
         // The submenus of the document's commands.
-        EnableMenuItemById(menu, IDM_POPUP_DECLARE, c.document);
-        EnableMenuItemById(menu, IDM_POPUP_MARK, c.document);
+        EnableMenuItemById(menu, IDM_POPUP_DECLARE, c.document && !busy);
+        EnableMenuItemById(menu, IDM_POPUP_MARK, c.document && !busy);
+        FindDialogFollowDocument();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/recent_menu.h"
 #include "editor/documents.h"
 #include "editor/file_dialogs.h"
 #include "platform/file_system.h"
@@ -17,7 +18,10 @@ namespace {
 // An Open dialog's choice also heads the recent files.
 std::optional<std::string> AskOpenRemembered(const std::string& title) {
     std::optional<std::string> path = AskOpenFileName(kFilterFiles, title, "");
-    if (path) AddRecentFile(AppSettings().user.Store(), *path);
+    if (!path) return path;
+    AddRecentFile(AppSettings().user.Store(), *path);
+    // Also when the open fails or only selects a tab: the list changed either way.
+    RebuildRecentMenu();
     return path;
 }
 

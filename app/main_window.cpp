@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -12,10 +13,16 @@
 #include "app/main_placement.h"
 #include "app/main_toolbar.h"
 #include "app/menu_images.h"
-#include "app/output_view.h"
+#include "app/message_loop.h"
+#include "app/recent_menu.h"
+#include "app/user_menu.h"
+#include "build/launch.h"
+#include "build/output_pane.h"
+#include "build/process_runner.h"
 #include "app/work_area.h"
 #include "app/command_line.h"
 #include "editor/documents.h"
+#include "editor/editing.h"
 #include "platform/editor_control.h"
 #include "platform/handles.h"
 #include "platform/hex_control.h"
@@ -26,6 +33,8 @@
 #include "project/document.h"
 #include "project/project.h"
 #include "project/project_hooks.h"
+#include "navigation/properties_panel.h"
+#include "project/project_panel.h"
 #include "resources/resource_ids.h"
 #include "store/process_state.h"
 #include "store/settings.h"
@@ -38,7 +47,9 @@ constexpr DWORD kDocumentTabStyle = 0x5601C000;
 constexpr DWORD kPanelTabStyle = 0x56018082;
 constexpr int kTabStripSize = 22;
 constexpr const char* kPanelTabs[] = {"Fold", "Project", "Properties", "Notes"};
-constexpr int kDefaultOutputHeight = 160;
+constexpr int kProjectPanelTab = 1;
+constexpr int kPropertiesPanelTab = 2;
+constexpr int32_t kDefaultSideWidth = 200;
 constexpr int kStatusPartEnds[kStatusParts] = {160, 190, 250, 300, -1};
 
 // A font description from the settings as a LOGFONT. A face name without its terminator or a
@@ -63,12 +74,16 @@ public:
     HWND status = nullptr;
     HWND documentTabs = nullptr;
     HWND panelTabs = nullptr;
+    HWND projectPanel = nullptr; // in the side area while the selector shows "Project"
+    HWND propertiesPanel = nullptr; // ... and this one while it shows "Properties"
     MainToolbar toolbar;
     MenuImages menuImages;
     Font codeFont, italicFont, lineNumberFont, tabFont;
     MainFonts fonts;
     Cursor splitHorizontal, splitVertical;
     WorkAreaMemory layout;
+    RECT editorArea{0, 0, 0, 0}; // the editor's place at the last layout
+    bool closeAfterAction = false;
 
 private:
     LRESULT OnInitDialog();
@@ -112,6 +127,11 @@ void SetStatusText(HWND status, int part, const char* text) {
 LRESULT MainFrame::Handle(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_COMMAND: OnCommand(wParam); return 0;
+    case WM_SETCURSOR:
+        // The wait cursor stays up for the whole of an action, over every part of the window.
+        if (!ActionRunning()) break;
+        SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+        return TRUE;
     case WM_NOTIFY: return OnNotify(reinterpret_cast<NMHDR*>(lParam));
     case WM_SIZE: OnSize(wParam, lParam); return 0;
     case WM_SETFOCUS: OnSetFocus(); return 0;
@@ -188,11 +208,15 @@ void MainFrame::AttachDocuments() {
     host.lineNumberFont = lineNumberFont.get();
     host.relayout = RequestLayout;
     host.updateCommandStates = UpdateCommandStates;
+    host.refreshRecentMenu = RebuildRecentMenu;
+    host.editorArea = [] { return gFrame ? gFrame->editorArea : RECT{0, 0, 0, 0}; };
     AttachDocumentHost(host);
     gHooks.documentTabChanged = DocumentTabSelectionChanged;
     gHooks.openDocument = [](const std::string& path) { OpenDocument(path); };
     gHooks.caretMoved = [](NMHDR* header) {
-        UpdateCommandStates(IsHexEditorWindow(header->hwndFrom) ? 2 : 1);
+        const bool hex = IsHexEditorWindow(header->hwndFrom);
+        if (!hex) EditorCaretMoved(*reinterpret_cast<const EditorNotify*>(header));
+        UpdateCommandStates(hex ? 2 : 1);
     };
 }
 
@@ -218,11 +242,17 @@ LRESULT MainFrame::OnInitDialog() {
     toolbar.Create(hwnd, NormalisedToolbarSize(AppSettings().user.ToolBarSize()));
     CreateTabStrips();
     AttachDocuments();
+    projectPanel = CreateProjectPanel(hwnd);
+    propertiesPanel = CreatePropertiesPanel(hwnd);
     // The splitters get their drag handling with the docking panels.
     menuImages.Apply(GetMenu(hwnd));
+    RebuildRecentMenu();
+    RebuildUserMenu();
     ShowBars();
     // The dockable Output window takes the place of this view with the Output window feature.
-    CreateOutputView(hwnd);
+    CreateOutputPane(hwnd, EditorFonts{codeFont.get(), italicFont.get(), lineNumberFont.get()});
+    RegisterModeless(ModelessSlot::Output, OutputPaneWindow());
+    SetRunMessagePump(PumpWhileBusy);
     HINSTANCE instance = GetModuleHandleA(nullptr);
     splitHorizontal.reset(static_cast<HCURSOR>(
         LoadImageA(instance, MAKEINTRESOURCEA(IDC_SPLIT_HORIZONTAL), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE)));
@@ -238,7 +268,12 @@ LRESULT MainFrame::OnInitDialog() {
     return FALSE;
 }
 
-void MainFrame::OnCommand(WPARAM wParam) { DispatchCommand(hwnd, LOWORD(wParam), HIWORD(wParam)); }
+void MainFrame::OnCommand(WPARAM wParam) {
+    // While an action runs (its wait handles messages) a sent command would start a second
+    // one, or open a document while the build walks the list: only Stop gets through.
+    if (ActionRunning() && LOWORD(wParam) != IDM_BUILD_STOP) return;
+    DispatchCommand(hwnd, LOWORD(wParam), HIWORD(wParam));
+}
 
 LRESULT MainFrame::OnNotify(NMHDR* header) {
     if (!header) return 0;
@@ -254,7 +289,10 @@ LRESULT MainFrame::OnNotify(NMHDR* header) {
     if (header->hwndFrom == documentTabs && header->code == static_cast<UINT>(TCN_SELCHANGE)) {
         if (gHooks.documentTabChanged) gHooks.documentTabChanged();
     } else if (header->hwndFrom == panelTabs && header->code == static_cast<UINT>(TCN_SELCHANGE)) {
+        AppSettings().record.sidePanelShown =
+            static_cast<int32_t>(SendMessageA(panelTabs, TCM_GETCURSEL, 0, 0));
         if (gHooks.panelTabChanged) gHooks.panelTabChanged();
+        RequestLayout();
     } else if (header->hwndFrom == panelTabs && header->code == static_cast<UINT>(TCN_SELCHANGING)) {
         if (gHooks.panelTabChanging) gHooks.panelTabChanging();
     }
@@ -282,20 +320,37 @@ void MainFrame::OnSize(WPARAM, LPARAM lParam) {
     RECT r{};
     if (GetWindowRect(toolbar.Window(), &r)) in.toolbarHeight = r.bottom - r.top;
     if (GetWindowRect(status, &r)) in.statusBarHeight = r.bottom - r.top;
-    in.sidePanelIndex = 0; // the side panels come with the docking feature
+    // Until the panels dock, the Project or the Properties panel takes the side area while its
+    // tab is selected; the other tabs fold it.
+    const int selectedTab = static_cast<int>(SendMessageA(panelTabs, TCM_GETCURSEL, 0, 0));
+    HWND sidePanel = selectedTab == kProjectPanelTab      ? projectPanel
+                     : selectedTab == kPropertiesPanelTab ? propertiesPanel
+                                                          : nullptr;
+    in.sidePanelIndex = sidePanel ? selectedTab : 0;
+    if (record.sidePanelWidth <= 0 || record.sidePanelWidth > client.right / 2)
+        record.sidePanelWidth = std::min<int32_t>(kDefaultSideWidth, client.right / 3);
     in.sideAreaWidth = record.sidePanelWidth;
     in.sideSplitterX = record.sidePanelLeft;
     // The output view stands in the docked Output's place until the Output window exists.
-    in.outputDockedAndShown = OutputView() != nullptr;
-    in.outputHeight = record.outputWindow.height > 0 ? record.outputWindow.height : kDefaultOutputHeight;
+    in.outputDockedAndShown = OutputDockedAndShown();
+    in.outputHeight = OutputDockedHeight();
     in.outputSplitterY = record.outputSplitterY;
     in.hasEditor = true;
 
     WorkAreaLayout out = LayoutWorkArea(in);
+    for (HWND panel : {projectPanel, propertiesPanel})
+        if (panel && panel != sidePanel) ShowWindow(panel, SW_HIDE);
     ApplyWorkAreaLayout(hwnd, out, WorkAreaWindows{toolbar.Window(), status, panelTabs,
-                                                   GetDlgItem(hwnd, IDC_SIDE_SPLITTER), nullptr,
+                                                   GetDlgItem(hwnd, IDC_SIDE_SPLITTER),
+                                                   sidePanel,
                                                    documentTabs, GetDlgItem(hwnd, IDC_OUTPUT_SPLITTER),
-                                                   OutputView(), CurrentEditor()});
+                                                   in.outputDockedAndShown ? OutputPaneWindow() : nullptr,
+                                                   CurrentEditor()});
+    if (sidePanel && out.sidePanel.action == ChildAction::Move) ShowWindow(sidePanel, SW_SHOWNA);
+    if (out.editor.action == ChildAction::Move) {
+        const LayoutBox& b = out.editor.box;
+        editorArea = RECT{b.x, b.y, b.x + b.w, b.y + b.h};
+    }
     if (out.stop != LayoutStop::TooSmall) {
         record.workAreaTop = out.memory.workAreaTop;
         record.workAreaHeight = out.memory.workAreaHeight;
@@ -354,6 +409,12 @@ void MainFrame::OnDropFiles(HDROP drop) {
 }
 
 void MainFrame::OnClose() {
+    // A running action is stopped first; the window closes when it has ended.
+    if (ActionRunning()) {
+        closeAfterAction = true;
+        RequestStop();
+        return;
+    }
     RememberOpenFiles();
     if (ProjectIsOpen()) {
         if (CloseProject() == CloseResult::Cancelled) return; // the user kept the project open
@@ -384,7 +445,9 @@ void MainFrame::OnDestroy() {
     gHooks.documentTabChanged = nullptr;
     gHooks.openDocument = nullptr;
     gHooks.caretMoved = nullptr;
-    DestroyOutputView();
+    SetRunMessagePump({});
+    RegisterModeless(ModelessSlot::Output, nullptr);
+    DestroyOutputPane();
     toolbar.Destroy();
     menuImages.Release();
     codeFont.reset();
@@ -403,9 +466,9 @@ void MainFrame::OnDestroy() {
 }
 
 void MainFrame::OnShowOutput(LPARAM ms) {
-    SendMessageA(hwnd, WM_COMMAND, IDM_VIEW_OUTPUT, 0);
-    if (ms != 0 && gHooks.startOutputTimer) gHooks.startOutputTimer(static_cast<unsigned>(ms));
-    SetFocus(hwnd);
+    // Straight to the Output, not through WM_COMMAND: text written during an action, when
+    // commands are not taken, must still show it.
+    ShowOutputFor(static_cast<unsigned>(ms));
 }
 
 void MainFrame::OnDebugStatus() {
@@ -435,6 +498,14 @@ using Thunk = WindowThunk<MainFrame>;
 INT_PTR CALLBACK NoDialogProcedure(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 void InstallWindowHooks() {
+    // Busy: every command but Stop greyed; a close asked for meanwhile comes after.
+    InstalledLaunchHooks().busyChanged = [](bool busy) {
+        UpdateCommandStates(0);
+        if (!busy && gFrame && gFrame->closeAfterAction && gMainWindow) {
+            gFrame->closeAfterAction = false;
+            PostMessageA(gMainWindow, WM_CLOSE, 0, 0);
+        }
+    };
     ProjectHooks& ph = InstalledProjectHooks();
     ph.updateCommandStates = UpdateCommandStates;
     // The project part names the open project (its file name without ".hpr").
@@ -487,6 +558,29 @@ void ShowMainWindow() {
 }
 
 HWND MainWindow() { return gMainWindow; }
+
+void RemakeEditorFonts() {
+    if (!gFrame) return;
+    MainFrame& f = *gFrame;
+    // The old handles live until every editor has the new ones.
+    Font oldCode = std::move(f.codeFont), oldItalic = std::move(f.italicFont),
+         oldLine = std::move(f.lineNumberFont);
+    const Settings& s = AppSettings();
+    LOGFONTA code = LogFontOf(s.codeFont, DefaultCodeFont());
+    f.codeFont.reset(CreateFontIndirectA(&code));
+    code.lfItalic = TRUE;
+    f.italicFont.reset(CreateFontIndirectA(&code));
+    LOGFONTA line = LogFontOf(s.lineNumberFont, DefaultLineNumberFont());
+    f.lineNumberFont.reset(CreateFontIndirectA(&line));
+    f.fonts.code = f.codeFont.get();
+    f.fonts.italic = f.italicFont.get();
+    f.fonts.lineNumber = f.lineNumberFont.get();
+    SetDocumentFonts(f.codeFont.get(), f.italicFont.get(), f.lineNumberFont.get());
+    ConfigureAllEditors();
+    // The Output window's editor copies the fonts it is given, as every code editor does.
+    if (HWND out = OutputPaneEditor())
+        EditorSetFonts(out, EditorFonts{f.codeFont.get(), f.italicFont.get(), f.lineNumberFont.get()});
+}
 
 const MainFonts& MainWindowFonts() {
     static const MainFonts none;

@@ -38,6 +38,9 @@ struct MainFonts {
     HFONT tab = nullptr;
 };
 const MainFonts& MainWindowFonts();
+// The code, italic and line-number fonts made anew from the settings' descriptions; every
+// document's editor is configured with them and the old handles are then deleted.
+void RemakeEditorFonts();
 
 // Hides and destroys the toolbar with its images and makes it anew at size (start-up, and
 // the settings dialog when "ToolBarSize" changes); then a relayout.

@@ -1,14 +1,24 @@
 #include "app/wiring.h"
 
 #include "app/command_line.h"
+#include "app/declaration_commands.h"
 #include "app/startup.h"
 #include "build/launch.h"
+#include "build/link_options_dialog.h"
+#include "build/output_pane.h"
 #include "editor/documents.h"
+#include "navigation/properties_panel.h"
 #include "navigation/scanner.h"
 #include "platform/file_system.h"
 #include "project/document.h"
 #include "project/project.h"
 #include "project/project_hooks.h"
+#include "project/project_panel.h"
+#include "project/project_manager_dialog.h"
+#include "app/main_window.h"
+#include "editor/file_dialogs.h"
+#include "platform/editor_control.h"
+#include "platform/hex_control.h"
 #include "store/path_macros.h"
 #include "store/settings.h"
 
@@ -18,6 +28,7 @@ namespace tesk {
 
 namespace {
 const Document* CurrentDocument() { return Documents().current; }
+
 
 // Every document's path and type, for the scanner's include look-ups.
 std::vector<ScanTarget> ScanTargets() {
@@ -29,25 +40,53 @@ std::vector<ScanTarget> ScanTargets() {
 }
 
 // The document's own tables are filled in place.
-void ScanWith(Document& doc, const std::vector<ScanTarget>& targets) {
+void ScanWith(Document& doc, const std::vector<ScanTarget>& targets,
+              void (*scan)(const ScanTarget&, const ScanContext&) = ScanDocument) {
     ScanTarget self{doc.fullPath, doc.displayName, static_cast<int>(doc.fileType), &doc.declarations};
     ScanContext context{targets, (AppSettings().working.optionFlags & kOptAutoDependency) != 0};
-    ScanDocument(self, context);
+    scan(self, context);
 }
 
-void ScanForDependencies(Document& doc) { ScanWith(doc, ScanTargets()); }
+// The tables were refilled: the Properties list follows.
+void ScanForDependencies(Document& doc) { ScanWith(doc, ScanTargets(), ScanDocumentAndRefresh); }
 
-// A project load scans every document against one list, not a new one per document.
+// A project load scans every document against one list, not a new one per document. The load
+// refreshes the Properties list itself once it is done; a rescan of what is open does it here.
 void ScanAllForDependencies() {
     std::vector<ScanTarget> targets = ScanTargets();
-    for (auto& d : Documents().items) ScanWith(*d, targets);
+    bool loading = false;
+    for (auto& d : Documents().items) {
+        ScanWith(*d, targets);
+        if (d->job && !ProjectIsOpen()) loading = true;
+    }
+    if (!loading) PropertiesRecordsChanged();
 }
 } // namespace
 
 void InstallModuleHooks() {
+    InstallDeclarationCommands();
     InstalledProjectHooks().scanDocument = ScanForDependencies;
     InstalledProjectHooks().scanAllDocuments = ScanAllForDependencies;
     InstallLaunchActionForProject();
+    // Project To Template shows its script as File > Open would; the Project Manager's Link
+    // Options button edits its job's section.
+    InstalledProjectHooks().openDocument = [](const std::string& path) { OpenDocument(path); };
+    InstalledProjectHooks().showLinkOptions = ShowLinkOptions;
+
+    // The Project panel follows the project and the documents; the Reopen and ResEd commands
+    // of its menu save and ask through the documents.
+    ProjectHooks& ph = InstalledProjectHooks();
+    ph.rebuildProjectTree = RebuildProjectTree;
+    ph.refreshFileItem = [](Document& doc) { RefreshFileItem(doc); };
+    InstalledLaunchHooks().refreshChangedMarkers = RefreshAllFileItems;
+    ph.saveDocument = SaveDocument;
+    ph.askOpenFileName = AskOpenFileName;
+    ph.showProjectManager = [] { ShowProjectManager(MainWindow()); };
+    ph.documentModified = [](Document& doc) {
+        HWND e = EditorOf(doc);
+        if (!e) return false;
+        return IsHexEditorWindow(e) ? HexIsModified(e) : EditorIsModified(e);
+    };
 
     MacroContext context;
     context.projectFolder = []() -> std::optional<std::string> {
@@ -65,6 +104,15 @@ void InstallModuleHooks() {
         return doc->displayName;
     };
     SetMacroContext(std::move(context));
+
+    // An error line in the Output opens its file through the documents and their tabs.
+    OutputNavigationHooks& nav = InstalledOutputNavigationHooks();
+    nav.findTab = FindDocumentByPath;
+    nav.showTab = [](Document& doc) {
+        if (!FindDocumentByPath(doc.fullPath)) ShowDocumentTab(doc);
+    };
+    nav.openDocument = OpenDocument;
+    nav.goToLine = GoToDocumentLine;
 
     SetOpenArgumentAction([](const std::string& argument) {
         if (HasProjectExtension(argument))

@@ -32,6 +32,12 @@ list(FILTER editor_models EXCLUDE REGEX "/(dll_main|editor_window|editor_paint|h
 list(APPEND TESK_HOST_SRC ${editor_models})
 # The documents' text-level rules (names, titles, backups); the rest of editor/ is window code.
 list(APPEND TESK_HOST_SRC ${CMAKE_SOURCE_DIR}/editor/document_rules.cpp)
+# The autocompletion words and the word file's text.
+list(APPEND TESK_HOST_SRC ${CMAKE_SOURCE_DIR}/editor/word_list.cpp)
+# Colours, keyword lists, themes, the find state and its walk: text-level too.
+foreach(src colours keyword_groups themes find_replace_walk colours_dialog_model)
+  list(APPEND TESK_HOST_SRC ${CMAKE_SOURCE_DIR}/editor/${src}.cpp)
+endforeach()
 
 # Two builds of the same sources: one for the tests, one instrumented for the fuzzers.
 add_library(tesk_text STATIC ${TESK_HOST_SRC})
@@ -69,6 +75,10 @@ foreach(test_src ${build_tests})
   endif()
 endforeach()
 list(APPEND TESK_HOST_TEST_SRC ${CMAKE_SOURCE_DIR}/tests/editor/document_rules_test.cpp)
+list(APPEND TESK_HOST_TEST_SRC ${CMAKE_SOURCE_DIR}/tests/editor/word_list_test.cpp)
+foreach(test colours_test find_replace_walk_test)
+  list(APPEND TESK_HOST_TEST_SRC ${CMAKE_SOURCE_DIR}/tests/editor/${test}.cpp)
+endforeach()
 file(GLOB support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 list(FILTER support EXCLUDE REGEX "_win\\.cpp$")
 
@@ -98,6 +108,7 @@ set(fuzz_runs_scanner_fuzz 800000)
 set(fuzz_runs_template_script_fuzz 60000)
 set(fuzz_runs_text_buffer_fuzz 500000)
 set(fuzz_runs_token_reader_fuzz 700000)
+set(fuzz_runs_error_lines_fuzz 300000)
 # Address-space randomisation would change the compared values libFuzzer learns from (pointer
 # compares inside the standard library) and so the inputs it goes on to make.
 find_program(TESK_SETARCH setarch)

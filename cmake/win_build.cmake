@@ -9,6 +9,10 @@ add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=
 add_compile_options(${TESK_WARNINGS})
 # Everything is linked statically so neither TESK.exe nor the control DLLs need compiler DLLs.
 add_link_options(-static -static-libgcc -static-libstdc++)
+# Sections on page boundaries in the file: the loader can then map them as they are and leave
+# the debug information on disk; with 512-byte alignment Wine reads every section, the
+# megabytes of debug information included, into memory at each start.
+add_link_options(-Wl,--file-alignment=0x1000)
 
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -76,6 +80,18 @@ add_custom_target(tesk_home ALL
           ${TESK_HOME}/Data/Templates/Standard
   COMMENT "Laying out the TESK home folder")
 add_dependencies(TESK tesk_home)
+
+# The first Ctrl+Space has words: the keyword lists as the autocompletion word list.
+set(TESK_WORD_LISTS ${CMAKE_SOURCE_DIR}/data/hla_namespace.ini ${CMAKE_SOURCE_DIR}/data/hla_stdlib.ini
+    ${CMAKE_SOURCE_DIR}/data/api_constants.ini ${CMAKE_SOURCE_DIR}/data/api_functions.ini)
+add_custom_command(OUTPUT ${TESK_HOME}/Data/autocompletionlist.txt
+  COMMAND ${CMAKE_COMMAND} -DOUT=${TESK_HOME}/Data/autocompletionlist.txt "-DIN=${TESK_WORD_LISTS}"
+          -P ${CMAKE_SOURCE_DIR}/cmake/make_word_list.cmake
+  DEPENDS ${TESK_WORD_LISTS} ${CMAKE_SOURCE_DIR}/cmake/make_word_list.cmake
+  COMMENT "Making the autocompletion word list" VERBATIM)
+add_custom_target(tesk_word_list ALL DEPENDS ${TESK_HOME}/Data/autocompletionlist.txt)
+add_dependencies(tesk_word_list tesk_home)
+add_dependencies(TESK tesk_word_list)
 
 # The console companion beside TESK.exe: a console program, so shells wait for a scripted
 # build and get its exit code.
@@ -152,7 +168,20 @@ foreach(src ${TESK_BENCH_SRC})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endforeach()
 if(TARGET documents_bench)
+  # It makes the real main window, from the program's own resources.
+  target_sources(documents_bench PRIVATE ${TESK_RC})
   target_link_libraries(documents_bench PRIVATE psapi)
+endif()
+if(TARGET editing_bench)
+  target_sources(editing_bench PRIVATE ${TESK_RC})
+endif()
+if(TARGET properties_bench)
+  target_sources(properties_bench PRIVATE ${TESK_RC})
+endif()
+# The Output window benchmark makes the real main window from the program's own resources.
+if(TARGET output_window_bench)
+  target_sources(output_window_bench PRIVATE ${TESK_RC})
+  add_dependencies(output_window_bench code_editor tesk_home)
 endif()
 if(TARGET startup_bench)
   add_dependencies(startup_bench minimal_window TESK tesk_home code_editor hex_editor)

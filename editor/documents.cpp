@@ -6,7 +6,11 @@
 
 #include "build/launch.h"
 #include "editor/document_rules.h"
+#include "editor/editing.h"
+#include "editor/editor_hook.h"
 #include "editor/file_dialogs.h"
+#include "editor/find_replace.h"
+#include "editor/keyword_groups_win.h"
 #include "platform/append.h"
 #include "platform/editor_control.h"
 #include "platform/file_stream.h"
@@ -70,6 +74,7 @@ void ShowEditor(const Document* doc, bool shown) {
 }
 
 void Relayout() { Call(gHost.relayout); }
+void CurrentDocumentChanged() { Call(Hooks().currentDocumentChanged); }
 void RefreshStates(int mode) { Call(gHost.updateCommandStates, mode); }
 
 // The selected tab's document becomes the current one.
@@ -81,6 +86,8 @@ void TabSelectionChanged() {
         ShowEditor(list.current, false);
         list.current = doc;
         ShowEditor(doc, true);
+        FindTabChanged();
+        CurrentDocumentChanged();
     }
     UpdateTitle();
     if (gHost.main) SetFocus(gHost.main);
@@ -105,6 +112,7 @@ void RemoveTab(Document& doc) {
     int n = TabCount();
     if (n == 0) {
         list.current = nullptr;
+        CurrentDocumentChanged();
         UpdateTitle();
         Relayout();
         RefreshStates(0);
@@ -144,7 +152,14 @@ HWND CreateEditorWindow(const Document& doc) {
     return e;
 }
 
+// A code editor gets the editing hook as soon as it exists.
+void MakeEditor(Document& doc) {
+    doc.editor = CreateEditorWindow(doc);
+    InstallEditingHook(doc);
+}
+
 void DestroyEditor(Document& doc) {
+    RemoveEditingHook(doc);
     if (HWND e = EditorOf(doc)) DestroyWindow(e);
     doc.editor = nullptr;
 }
@@ -258,7 +273,7 @@ Document* OpenWith(const std::string& path, FileType type) {
     }
     if (KindOfPath(DiskPath(path)) != PathKind::File) return nullptr;
     Document* doc = AppendDocument(DisplayNameOf(path), path, type);
-    doc->editor = CreateEditorWindow(*doc);
+    MakeEditor(*doc);
     unsigned long error = 0;
     if (!doc->editor || !LoadDocumentText(path, *doc, &error)) {
         // An empty editor bound to the file would write over it at the next save.
@@ -289,10 +304,12 @@ void ReloadFromFile(Document& doc) {
 void InstallHooks() {
     ProjectHooks& h = Hooks();
     h.createEditor = [](Document& doc) {
-        doc.editor = CreateEditorWindow(doc);
+        MakeEditor(doc);
         if (doc.editor) LoadDocumentText(doc.fullPath, doc);
     };
     h.discardDocument = [](Document& doc) {
+        Call(Hooks().documentDestroyed, doc);
+        FindDocumentClosing(doc);
         int i = TabIndexOf(&doc);
         if (i >= 0) SendMessageA(gHost.tabs, TCM_DELETEITEM, i, 0);
         DestroyEditor(doc);
@@ -330,13 +347,6 @@ HexColors HexColoursFrom(const int32_t* c) {
                      at(kColourSelectionBarPen), at(kColourLineNumbers)};
 }
 
-int ParseModeFor(const std::string& displayName) {
-    std::string ext = ExtensionOf(displayName);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
-    if (ext == "hla" || ext == "hhf" || ext == "asm") return kParseSource;
-    if (ext == "rc") return kParseResource;
-    return kParsePlain;
-}
 } // namespace
 
 // ----- host -------------------------------------------------------------------------------
@@ -416,7 +426,7 @@ Document* OpenDocumentAsHex(const std::string& path) { return OpenWith(path, Fil
 
 Document* NewUntitledDocument() {
     Document* doc = AppendDocument(kUntitledName, kUntitledName, FileType::Misc);
-    doc->editor = CreateEditorWindow(*doc);
+    MakeEditor(*doc);
     if (HWND e = EditorOf(*doc)) {
         ConfigureEditor(*doc);
         EditorSetModified(e, false);
@@ -445,6 +455,8 @@ void ShowDocumentTab(Document& doc) {
     AppendTab(doc);
     SendMessageA(gHost.tabs, TCM_SETCURSEL, TabCount() - 1, 0);
     list.current = &doc;
+    FindTabChanged();
+    CurrentDocumentChanged();
     UpdateTitle();
     ShowEditor(&doc, true);
     Relayout();
@@ -572,6 +584,7 @@ bool SaveDocumentAs(Document& doc) {
         ActivateDocument(doc);
         UpdateTitle();
     }
+    ResetFindState();
     return true;
 }
 
@@ -596,6 +609,7 @@ namespace {
 // After the question: the tab goes; a free document goes with its editor, a project document
 // is only hidden (its declined changes undone when asked).
 void CloseAfterQuestion(Document& doc, SaveAnswer answer, bool reloadDeclined) {
+    FindDocumentClosing(doc);
     bool project = IsProjectDocument(doc);
     RemoveTab(doc);
     if (project) {
@@ -612,6 +626,7 @@ CloseResult CloseAllDocuments(bool reloadDeclined) {
         if (!doc) continue;
         SaveAnswer answer = QuerySaveDocument(*doc);
         if (answer == SaveAnswer::Cancelled) return CloseResult::Cancelled;
+        FindDocumentClosing(*doc);
         bool project = IsProjectDocument(*doc);
         SendMessageA(gHost.tabs, TCM_DELETEITEM, i, 0);
         ShowEditor(doc, false);
@@ -623,6 +638,7 @@ CloseResult CloseAllDocuments(bool reloadDeclined) {
         }
     }
     Documents().current = nullptr;
+    CurrentDocumentChanged();
     UpdateTitle();
     Relayout();
     RefreshStates(0);
@@ -708,26 +724,18 @@ void ConfigureEditor(Document& doc) {
         HexSetColors(e, HexColoursFrom(s.colors));
         return;
     }
-    const uint32_t options = s.working.optionFlags;
-    EditorSetTabs(e, static_cast<int>(std::clamp<uint32_t>(s.working.tabSize, 1, 14)),
-                  (options & kOptExpandTabs) != 0);
-    if (options & kOptShowLineNumbers) EditorShowLineNumbers(e, true);
-    EditorSetFonts(e, EditorFonts{gHost.codeFont, gHost.italicFont, gHost.lineNumberFont});
-    EditorSetWheelLines(e, 3);
-    EditorSetAutoIndent(e, (options & kOptAutoIndent) != 0);
-    int mode = ParseModeFor(doc.displayName);
-    LONG style = GetWindowLongA(e, GWL_STYLE);
-    if (mode == kParsePlain)
-        style = (style | kEditorStylePlainText) & ~static_cast<LONG>(kEditorStyleCommentBack);
+    ConfigureEditing(doc, e, EditorFonts{gHost.codeFont, gHost.italicFont, gHost.lineNumberFont}, gHost.main);
+    // Resource scripts too: their parse mode paints the groups marked "RC file".
+    if (TakesKeywordGroups(doc.displayName) || IsResourceScriptName(doc.displayName))
+        LoadKeywordsIntoEditor(e);
     else
-        style &= ~static_cast<LONG>(kEditorStylePlainText);
-    EditorSetParseMode(e, mode);
-    EditorColours colours{};
-    for (int i = 0; i < kBasicColourCount; ++i) colours.basic[i] = static_cast<DWORD>(s.colors[i]);
-    for (int i = 0; i < 15; ++i) colours.groups[i] = static_cast<DWORD>(s.groupColors[i]);
-    EditorSetColours(e, colours);
-    if (gHost.main) SendMessageA(gHost.main, WM_TESK_OVERWRITE_STATUS, 0, 0);
-    SetWindowLongA(e, GWL_STYLE, style);
+        EditorClearKeywords(e);
+}
+
+void SetDocumentFonts(HFONT code, HFONT italic, HFONT lineNumbers) {
+    gHost.codeFont = code;
+    gHost.italicFont = italic;
+    gHost.lineNumberFont = lineNumbers;
 }
 
 void ConfigureAllEditors() {

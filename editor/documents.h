@@ -68,6 +68,8 @@ bool InsertFileAtCursor(const std::string& path);
 void UpdateTitle();
 void ConfigureEditor(Document& doc);
 void ConfigureAllEditors();
+// The main window made new font handles: the editors configured from now on get them.
+void SetDocumentFonts(HFONT code, HFONT italic, HFONT lineNumbers);
 
 // Asked when the program becomes active again: the current file changed on disk?
 void CheckCurrentDocumentOnDisk();

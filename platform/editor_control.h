@@ -261,6 +261,17 @@ inline std::string EditorSelectedText(HWND h) {
     s.resize(size_t(n < 0 ? 0 : n));
     return s;
 }
+// The characters [from, to); a short read at the end of the text.
+inline std::string EditorGetTextRange(HWND h, LONG from, LONG to) {
+    if (to <= from) return {};
+    std::string s(size_t(to - from) + 1, '\0');
+    TEXTRANGEA tr{{from, to}, s.data()};
+    LRESULT n = EditorSend(h, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&tr));
+    s.resize(size_t(n < 0 ? 0 : n));
+    return s;
+}
+// Length of the line holding pos, without its break.
+inline int EditorLineLength(HWND h, int pos) { return int(EditorSend(h, EM_LINELENGTH, WPARAM(pos))); }
 inline void EditorScrollCaret(HWND h) { EditorSend(h, EM_SCROLLCARET); }
 inline void EditorHideSelection(HWND h, bool hide) { EditorSend(h, EM_HIDESELECTION, hide ? TRUE : FALSE); }
 inline void EditorSetRedraw(HWND h, bool on) { EditorSend(h, WM_SETREDRAW, on ? TRUE : FALSE); }
@@ -374,6 +385,11 @@ inline std::string EditorWordAtMouse(HWND h) {
 // CallWindowProcA to the procedure returned here.
 inline WNDPROC EditorInstallHook(HWND h, WNDPROC proc) {
     return reinterpret_cast<WNDPROC>(EditorSend(h, kEditorSetHook, 0, reinterpret_cast<LPARAM>(proc)));
+}
+// The child that gets the keyboard and mouse (where a 0x805 hook sits).
+inline HWND EditorTextArea(HWND h) {
+    auto* r = reinterpret_cast<const EditorStateRecord*>(GetWindowLongA(h, 0));
+    return r ? r->textArea : nullptr;
 }
 inline bool EditorIsOverwrite(HWND h) {
     auto* r = reinterpret_cast<const EditorStateRecord*>(GetWindowLongA(h, 0));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/modal_dialogs.h"
 #include "tests/support/test_support.h"
 
 namespace tesk::test {
@@ -30,6 +31,10 @@ void Unscripted(const char* kind, const std::string& title) {
 } // namespace
 
 void InstallDefaultTestDialogs() {
+    SetModalDialogObserver([](void* dialog, int templateId) {
+        std::fprintf(stderr, "[unscripted dialog] template %d\n", templateId);
+        CancelModalDialog(dialog);
+    });
     SetOpenFileHandler([](const FileDialogRequest& r) {
         Unscripted("Open", r.title);
         return FileDialogResult{};
