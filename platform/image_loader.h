@@ -1,7 +1,11 @@
 #pragma once
 // GIF and JPEG pictures stored in the program as resources of type 2110 (toolbar strips, menu
-// images, the about picture), decoded into bitmaps through the Windows Imaging Component.
-// The caller initialises COM on its thread first.
+// images, the about picture), decoded into bitmaps. GIFs go through our own decoder, so the
+// toolbar and menus at start-up need neither COM nor the imaging library; every other format
+// (the JPEG) goes through the Windows Imaging Component, for which the calling thread must
+// have initialised COM.
+#include <cstddef>
+
 #include "platform/handles.h"
 
 namespace tesk {
@@ -19,5 +23,12 @@ struct LoadedImage {
 // module is the HINSTANCE holding the resource (GetModuleHandle(nullptr) for the program).
 // A missing resource or a picture that does not decode gives an empty image.
 LoadedImage LoadImageResource(void* module, const char* name);
+
+// The same for a picture in memory.
+LoadedImage DecodePicture(const void* bytes, size_t size);
+
+// Any format through the Windows Imaging Component, GIFs included (what the own decoder is
+// held to).
+LoadedImage DecodeWithImagingComponent(const void* bytes, size_t size);
 
 } // namespace tesk

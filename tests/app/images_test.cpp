@@ -104,12 +104,34 @@ TEST_F(Images, MissingPictureGivesAnEmptyImage) {
     }
 }
 
-TEST_F(Images, ThreadWithoutComGetsAnEmptyImage) {
-    bool loaded = true;
+TEST_F(Images, StripsNeedNoComAndTheJpegDoes) {
+    bool strip = false, jpeg = true;
     std::thread([&] {
-        loaded = static_cast<bool>(LoadImageResource(GetModuleHandleA(nullptr), "TBR_SMALL"));
+        strip = static_cast<bool>(LoadImageResource(GetModuleHandleA(nullptr), "TBR_SMALL"));
+        jpeg = static_cast<bool>(LoadImageResource(GetModuleHandleA(nullptr), "IDB_ABOUTJPG"));
     }).join();
-    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(strip);
+    EXPECT_FALSE(jpeg);
+}
+
+TEST_F(Images, StripsDecodeAsTheImagingComponentDecodesThem) {
+    HMODULE module = GetModuleHandleA(nullptr);
+    for (const char* name : {"TBR_SMALL", "TBR_SMALL_H", "TBR_SMALL_D", "TBR_MEDIUM", "TBR_MEDIUM_H",
+                             "TBR_MEDIUM_D"}) {
+        SCOPED_TRACE(name);
+        HRSRC res = FindResourceA(module, name, MAKEINTRESOURCEA(kImageResourceType));
+        ASSERT_NE(res, nullptr);
+        const void* bytes = LockResource(LoadResource(module, res));
+        LoadedImage theirs = DecodeWithImagingComponent(bytes, SizeofResource(module, res));
+        LoadedImage ours = LoadImageResource(module, name);
+        ASSERT_TRUE(theirs);
+        ASSERT_TRUE(ours);
+        int w = 0, h = 0;
+        std::vector<uint32_t> px = PixelsOf(ours.bitmap.get(), &w, &h);
+        EXPECT_EQ(w, theirs.width);
+        EXPECT_EQ(h, theirs.height);
+        EXPECT_TRUE(px == PixelsOf(theirs.bitmap.get())) << "the pixels differ";
+    }
 }
 
 TEST_F(Images, ToolbarListsHoldThirtyImagesWithMagentaTransparent) {
