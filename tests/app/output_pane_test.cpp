@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/command_states.h"
 #include "build/launch.h"
 #include "build/output_pane.h"
 #include "build/process_runner.h"
@@ -479,6 +480,33 @@ TEST(OutputPane, EndToEndBuildThenDoubleClickTheError) {
     EXPECT_NE(d.Title().find("demo.hla"), std::string::npos) << d.Title();
     int tab = int(SendMessageA(d.Child(IDC_DOCUMENT_TABS), TCM_GETCURSEL, 0, 0));
     EXPECT_EQ(TabDocument(tab), Documents().current);
+}
+
+TEST(OutputPane, RunKeysRunTheBuiltProgramOrWarnOfNoDebugger) {
+    MainWindowDriver d;
+    ASSERT_TRUE(d.Started());
+    test::TempDir dir;
+    test::WriteFile(dir.File("prog.hla"), "program prog;\r\n");
+    // The program the build would have made, beside its source.
+    ASSERT_TRUE(CopyFileTo(StandinSession::Tool("userprog"), dir.File("prog.exe"), true));
+    StandinScript script;
+    script.For("*").Stdout("hello from prog\r\n").Exit(3); // the stand-in is named after its file
+    StandinSession tools(script);
+    ASSERT_NE(OpenDocument(dir.File("prog.hla")), nullptr);
+    UpdateCommandStates(0);
+    ASSERT_TRUE(d.MenuItem(IDM_RUN).enabled);
+    AppSettings().working.optionFlags |= kOptConsoleToOutput;
+    d.Key(VK_F6, 0, d.Window());
+    EXPECT_EQ(OutText(), "hello from prog\r\nReturn :3\r\n");
+    ASSERT_EQ(tools.Runs().size(), 1u);
+    EXPECT_EQ(tools.Runs()[0].commandLine, "\"" + dir.File("prog.exe") + "\"");
+
+    AppSettings().user.Store().DeleteKey(kSettingsSection, "debugger");
+    d.Boxes().Clear();
+    d.Key('D', MOD_CONTROL, d.Window());
+    ASSERT_EQ(d.Boxes().Texts().size(), 1u);
+    EXPECT_EQ(d.Boxes().Texts()[0], "No debugger is selected\r\nOption > Set Paths > Debugger");
+    EXPECT_EQ(tools.Runs().size(), 1u);
 }
 
 } // namespace
