@@ -91,6 +91,7 @@ struct Seen {
     std::atomic<bool> answered{false};  // WM_NULL within 200 ms
     std::atomic<bool> painted{false};   // an invalidated window was painted meanwhile
     std::atomic<bool> greyed{false};    // Build Project greyed, Stop enabled
+    std::atomic<bool> waitCursor{false}; // the main window answers WM_SETCURSOR itself
 };
 
 std::string TextOf(HWND editor) {
@@ -118,6 +119,11 @@ void Watch(HWND main, HWND editor, HWND textArea, Seen& seen, Then then,
         seen.first = text.find("second") == std::string::npos;
         DWORD_PTR r = 0;
         seen.answered = SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 200, &r) != 0;
+        // Idle, the main window leaves its cursor to the default handling (result 0).
+        DWORD_PTR cursorSet = 0;
+        SendMessageTimeoutA(main, WM_SETCURSOR, reinterpret_cast<WPARAM>(main), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE),
+                            SMTO_NORMAL, 1000, &cursorSet);
+        seen.waitCursor = cursorSet == TRUE;
         HMENU menu = GetMenu(main);
         seen.greyed = (GetMenuState(menu, IDM_BUILD_PROJECT, MF_BYCOMMAND) & MF_GRAYED) &&
                       !(GetMenuState(menu, IDM_BUILD_STOP, MF_BYCOMMAND) & MF_GRAYED);
@@ -155,6 +161,7 @@ TEST_F(LiveOutput, TextShowsWhileTheToolRunsAndTheWindowAnswers) {
     EXPECT_TRUE(seen.answered);
     EXPECT_TRUE(seen.painted);
     EXPECT_TRUE(seen.greyed);
+    EXPECT_TRUE(seen.waitCursor);
     int compiles = 0;
     for (const auto& run : tools.Runs()) compiles += run.tool == "hlaparse";
     EXPECT_EQ(compiles, 2) << "one per job: the posted and the sent build started nothing";
