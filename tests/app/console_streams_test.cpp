@@ -57,7 +57,7 @@ std::string Summary(int launched, int errors) {
 
 // The whole of standard output, TESK's lines (each with the console's extra CR LF) and the
 // tool's own text in between.
-std::string ExpectedOutput(const Case& c) {
+std::string ExpectedOutput(const Case& c, const std::string& home) {
     std::string head = "Build: p\r\n\r\n-p.hla\r\n\r\n";
     switch (c.tools) {
     case Tools::Failing: {
@@ -69,10 +69,8 @@ std::string ExpectedOutput(const Case& c) {
                Summary(1, 1) + kPrompt;
     case Tools::Passing: return head + "Link :p\r\n\r\n" + kSep + Summary(2, 0) + kPrompt;
     case Tools::NoCompiler: {
-        std::string reason = SystemErrorText(2);
-        while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r'))
-            reason.pop_back();
-        return head + "Cannot run hlaparse: " + reason + "\r\n\r\nReturn :2\r\n\r\n" + kSep +
+        return head + "Tool not found: hlaparse.exe (looked in " + home + "\\bin and on PATH)" +
+               "\r\n\r\nReturn :2\r\n\r\n" + kSep +
                Summary(1, 1) + kPrompt;
     }
     }
@@ -119,7 +117,7 @@ TEST(ConsoleStreams, ToolsWriteWhereTeskWritesAndNoRunWaits) {
                                                   c.in, 30000);
         ASSERT_TRUE(r.started);
         EXPECT_FALSE(r.timedOut);
-        std::string expected = ExpectedOutput(c);
+        std::string expected = ExpectedOutput(c, home.Path());
         if (c.tools == Tools::BigOutput) {
             EXPECT_EQ(r.out.size(), expected.size());
             EXPECT_TRUE(r.out == expected) << "the tool's output did not arrive whole and in place";

@@ -107,7 +107,9 @@ TEST(CommandTable, AgreesWithTheMenuAndTheAccelerators) {
     ASSERT_TRUE(d.Started());
     std::set<unsigned> table;
     for (const CommandRow& row : CommandTable()) EXPECT_TRUE(table.insert(row.id).second) << row.id;
-    EXPECT_EQ(table.size(), 99u);
+    // The 99 commands of the menus and keys, and ours: Stop and the user menu editor.
+    for (unsigned added : {IDM_BUILD_STOP, IDM_TOOL_USER_MENU}) EXPECT_TRUE(table.count(added)) << added;
+    EXPECT_EQ(table.size(), 99u + 2u);
 
     std::vector<unsigned> menuIds;
     CollectMenuIds(GetMenu(d.Window()), menuIds);
@@ -172,7 +174,7 @@ TEST(MainWindow, StartsWithItsMenusToolbarAndStatus) {
     EXPECT_FALSE(d.MenuItem(IDM_PROJECT_CONSOLIDATE).enabled);
     EXPECT_EQ(d.StatusText(kStatusProject), "No Project");
     EXPECT_EQ(d.ToolbarButtonCount(), 38);
-    EXPECT_EQ(OutputView(), nullptr) << "the output view comes with the first text";
+    EXPECT_NE(OutputView(), nullptr) << "the Output window is made with the main window";
     EXPECT_TRUE(d.MenuItem(IDM_FILE_NEW).hasBitmap);
     EXPECT_TRUE(d.MenuItem(IDM_HELP_ABOUT).hasBitmap);
     EXPECT_FALSE(d.MenuItem(IDM_FILE_EXIT).hasBitmap);
@@ -288,7 +290,7 @@ TEST(MainWindow, LiveCommandsDoWhatTheySay) {
 
     // What has no action, an unknown id and a control notification do nothing.
     std::string was = OutputText();
-    d.Command(IDM_PROJECT_MANAGER);
+    d.Command(IDM_VIEW_HIDE_WINDOWS);
     d.Command(4242);
     d.Command(IDM_BUILD_PROJECT, 2);
     EXPECT_EQ(OutputText(), was);
@@ -317,7 +319,7 @@ TEST(MainWindow, KeysGoThroughTheAcceleratorsAndTheDialogs) {
     // A greyed command's key does nothing.
     d.Key(VK_F5, 0, d.Window());
     EXPECT_FALSE(spy.Saw(IDM_BUILD_JOB));
-    // Both keys of New Project reach it (its feature comes later: enabled here only for the test).
+    // Both keys of New Project reach it (its dialog, unscripted, is cancelled).
     EnableMenuItemById(menu, IDM_PROJECT_NEW, true);
     d.Key('N', MOD_ALT, d.Window());
     EXPECT_TRUE(spy.Saw(IDM_PROJECT_NEW));
@@ -349,8 +351,10 @@ TEST(MainWindow, KeysGoThroughTheAcceleratorsAndTheDialogs) {
         d.Key(VK_TAB, 0, first);
         EXPECT_EQ(GetFocus(), second);
     }
-    // Without the dialog in the chain, Ctrl+C is the program's Copy.
+    // Without the dialog in the chain, Ctrl+C is the program's Copy (enabled again: the keys
+    // above refreshed the states, and without a document Copy is greyed).
     RegisterModeless(ModelessSlot::Output, nullptr);
+    EnableMenuItemById(menu, IDM_EDIT_COPY, true);
     d.Key('C', MOD_CONTROL, first);
     EXPECT_TRUE(spy.Saw(IDM_EDIT_COPY));
     DestroyWindow(dialog);
