@@ -232,8 +232,6 @@ void ManagerDialog::State(int s) {
         break;
     default: return;
     }
-    // Link Options has its dialog in a later change; until then it stays greyed.
-    Enable(IDC_PM_LINK_OPTIONS, false);
     MoveFileState();
 }
 
@@ -294,7 +292,6 @@ void ManagerDialog::JobSelected() {
     case JobKind::Asm: State(11); break;
     default: State(7); break;
     }
-    Enable(IDC_PM_LINK_OPTIONS, false);
     filling_ = true;
     Check(IDC_PM_LINK_GUI, !job->console);
     std::string output;
@@ -485,6 +482,9 @@ void ManagerDialog::OnCommand(int id, int code) {
         }
         break;
     case IDC_PM_LINK_GUI: ManagerSetLinkAsGui(job, Checked(IDC_PM_LINK_GUI)); break;
+    case IDC_PM_LINK_OPTIONS:
+        if (const auto& show = InstalledProjectHooks().showLinkOptions; show && job) show(job);
+        break;
     case IDC_PM_USE_TEMP: ManagerSetFolderOption("usetemp", "temp", Checked(id)); FillFolders(); break;
     case IDC_PM_USE_UNITS: ManagerSetFolderOption("useunits", "units", Checked(id)); FillFolders(); break;
     case IDC_PM_USE_BAK: ManagerSetFolderOption("useback", "bak", Checked(id)); FillFolders(); break;

@@ -8,6 +8,7 @@
 
 #include "platform/file_system.h"
 #include "project/project.h"
+#include "project/project_hooks.h"
 #include "project/project_manager_dialog.h"
 #include "resources/resource_ids.h"
 #include "tests/support/main_window_driver.h"
@@ -69,6 +70,40 @@ TEST(ProjectManagerDialog, OpensOverTheProjectAndDoneLeavesAnUnchangedFile) {
     EXPECT_TRUE(jobListed);
     EXPECT_TRUE(addJobGreyed);
     EXPECT_EQ(test::ReadFile(folder + "\\pm.hpr"), kText);
+}
+
+TEST(ProjectManagerDialog, LinkOptionsOpensForTheSelectedJob) {
+    test::MainWindowDriver d;
+    ASSERT_TRUE(d.Started());
+    std::string folder = d.Home().File("Projects\\pm");
+    CreateDirectoryAt(folder);
+    test::WriteFile(folder + "\\app.hla", "program app;\r\n");
+    test::WriteFile(folder + "\\pm.hpr", kText);
+    OpenProject(folder + "\\pm.hpr");
+    ASSERT_TRUE(ProjectIsOpen());
+    std::vector<Job*> asked;
+    auto& hook = InstalledProjectHooks().showLinkOptions;
+    auto previous = hook;
+    hook = [&](Job* job) { asked.push_back(job); };
+    bool greyedBefore = false, enabledAfter = false;
+    WhileUp::action = [&](HWND dlg) {
+        greyedBefore = !IsWindowEnabled(GetDlgItem(dlg, IDC_PM_LINK_OPTIONS));
+        SendDlgItemMessageA(dlg, IDC_PM_JOBS, LB_SETCURSEL, 0, 0);
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_PM_JOBS, LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDC_PM_JOBS)));
+        enabledAfter = IsWindowEnabled(GetDlgItem(dlg, IDC_PM_LINK_OPTIONS)) != FALSE;
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_PM_LINK_OPTIONS, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDC_PM_LINK_OPTIONS)));
+        PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+    };
+    UINT_PTR timer = SetTimer(nullptr, 0, 100, WhileUp::Tick);
+    d.Command(IDM_PROJECT_MANAGER);
+    KillTimer(nullptr, timer);
+    hook = previous;
+    EXPECT_TRUE(greyedBefore) << "no job selected yet";
+    EXPECT_TRUE(enabledAfter) << "a program job has link options";
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], FindJob("app"));
 }
 
 } // namespace
