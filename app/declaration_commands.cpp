@@ -115,7 +115,8 @@ bool GoToDeclaration(const DeclarationRecord& record) {
     ShowDocumentTab(*doc);
     // The line may lie past the end of an edited text (scans read the file): the last line.
     GoToDocumentLine(*doc, static_cast<int>(record.line));
-    BringCaretIntoView(CodeEditorOf(doc));
+    // The caret is in view already: the line is centred and unfolded.
+    if (HWND e = CodeEditorOf(doc)) EditorShowCaretLine(e);
     return true;
 }
 
@@ -140,7 +141,7 @@ void ReturnFromDeclaration(int slot) {
         ShowDocumentTab(*s.document);
         if (HWND e = CodeEditorOf(Documents().current)) {
             EditorSetSelection(e, s.selection.cpMin, s.selection.cpMax);
-            SetFocus(e);
+            if (GetFocus() != e && !IsChild(e, GetFocus())) SetFocus(e);
         }
         s = Slot{};
     }

@@ -227,6 +227,10 @@ void PropertiesPanel::Refresh() {
     // Sorted here and appended with drawing off: a sorting list box inserting one by one
     // takes minutes for ten thousand names.
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    // An entry that carries data is announced to the panel with WM_DELETEITEM as the list
+    // empties, a costly message each: the data goes first.
+    for (int i = 0, n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0)); i < n; ++i)
+        SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(i), 0);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
     size_t bytes = 0;
     for (const PropertiesEntry& e : entries) bytes += e.name->size() + 1;
