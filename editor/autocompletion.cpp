@@ -358,7 +358,7 @@ LRESULT CALLBACK ListProcedure(HWND h, UINT msg, WPARAM w, LPARAM l) {
     return CallWindowProcA(previous, h, msg, w, l);
 }
 
-INT_PTR CALLBACK PopupProcedure(HWND h, UINT msg, WPARAM w, LPARAM l) {
+INT_PTR CALLBACK PopupProcedure(HWND, UINT msg, WPARAM w, LPARAM l) {
     try {
         switch (msg) {
         case WM_INITDIALOG: return FALSE;
