@@ -173,7 +173,7 @@ TEST_F(TreeTest, ContextMenuPerDatum) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AppSettings().working.optionFlags = c.autoDependency ? kOptAutoDependency : 0;
+        AppSettings().working.optionFlags = c.autoDependency ? static_cast<uint32_t>(kOptAutoDependency) : 0u;
         Job job;
         job.kind = static_cast<JobKind>(c.code);
         Document doc;
