@@ -4,6 +4,7 @@
 
 #include "app/settings_dialog.h"
 #include "platform/common_dialogs.h"
+#include "platform/dialog_helpers.h"
 #include "platform/modal_dialogs.h"
 #include "platform/shell_seams.h"
 #include "platform/window_thunk.h"
@@ -17,16 +18,9 @@ namespace tesk {
 
 namespace {
 
-constexpr UINT kShownMessage = WM_APP + 1;
 constexpr int kFieldChars = 299;
 
-std::string Text(HWND dlg, int id) {
-    HWND w = GetDlgItem(dlg, id);
-    int n = GetWindowTextLengthA(w);
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    s.resize(static_cast<size_t>(GetWindowTextA(w, s.data(), n + 1)));
-    return s;
-}
+std::string Text(HWND dlg, int id) { return DialogItemText(dlg, id); }
 
 class PathsDialog {
 public:
@@ -36,15 +30,9 @@ public:
     }
 
     LRESULT Handle(HWND dlg, UINT msg, WPARAM w, LPARAM) {
+        if (LRESULT r = 0; shown_.Handle(dlg, msg, w, IDD_PATHS, r)) return r;
         switch (msg) {
         case WM_INITDIALOG: dlg_ = dlg; OnInit(); return TRUE;
-        case WM_SHOWWINDOW:
-            if (w && !shown_) {
-                shown_ = true;
-                PostMessageA(dlg, kShownMessage, 0, 0);
-            }
-            return FALSE;
-        case kShownMessage: ModalDialogShown(dlg, IDD_PATHS); return TRUE;
         case WM_COMMAND:
             switch (LOWORD(w)) {
             case IDOK: Set(); EndDialog(dlg, IDOK); return TRUE;
@@ -136,7 +124,7 @@ private:
     }
 
     HWND dlg_ = nullptr;
-    bool shown_ = false;
+    ShownNotice shown_;
 };
 
 } // namespace

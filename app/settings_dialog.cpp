@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "editor/documents.h"
 #include "platform/message_box.h"
+#include "platform/dialog_helpers.h"
 #include "platform/modal_dialogs.h"
 #include "platform/window_thunk.h"
 #include "project/document.h"
@@ -19,7 +20,6 @@ namespace tesk {
 
 namespace {
 
-constexpr UINT kShownMessage = WM_APP + 1;
 
 struct FlagBox {
     int id;
@@ -44,13 +44,7 @@ constexpr FlagBox kFlagBoxes[] = {
     {IDC_SET_EXTERNAL_FASM, kOptUseExternalFasm},
 };
 
-std::string Text(HWND dlg, int id) {
-    HWND w = GetDlgItem(dlg, id);
-    int n = GetWindowTextLengthA(w);
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    s.resize(static_cast<size_t>(GetWindowTextA(w, s.data(), n + 1)));
-    return s;
-}
+std::string Text(HWND dlg, int id) { return DialogItemText(dlg, id); }
 bool Checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
 void Check(HWND dlg, int id, bool on) { CheckDlgButton(dlg, id, on ? BST_CHECKED : BST_UNCHECKED); }
 
@@ -62,15 +56,9 @@ public:
     }
 
     LRESULT Handle(HWND dlg, UINT msg, WPARAM w, LPARAM) {
+        if (LRESULT r = 0; shown_.Handle(dlg, msg, w, IDD_SETTINGS, r)) return r;
         switch (msg) {
         case WM_INITDIALOG: dlg_ = dlg; OnInit(); return TRUE;
-        case WM_SHOWWINDOW:
-            if (w && !shown_) {
-                shown_ = true;
-                PostMessageA(dlg, kShownMessage, 0, 0);
-            }
-            return FALSE;
-        case kShownMessage: ModalDialogShown(dlg, IDD_SETTINGS); return TRUE;
         case WM_COMMAND:
             switch (LOWORD(w)) {
             case IDOK: if (Save()) EndDialog(dlg, IDOK); return TRUE;
@@ -169,7 +157,7 @@ private:
     }
 
     HWND dlg_ = nullptr;
-    bool shown_ = false;
+    ShownNotice shown_;
 };
 
 } // namespace

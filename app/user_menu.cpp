@@ -11,6 +11,7 @@
 #include "editor/documents.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
+#include "platform/dialog_helpers.h"
 #include "platform/modal_dialogs.h"
 #include "platform/shell_seams.h"
 #include "platform/window_thunk.h"
@@ -24,7 +25,6 @@ namespace tesk {
 
 namespace {
 constexpr char kUserMenuLabel[] = "User";
-constexpr UINT kShownMessage = WM_APP + 1;
 
 IniStore& Store() { return AppSettings().user.Store(); }
 
@@ -97,13 +97,7 @@ void RunUserEntry(uint32_t n) {
 
 namespace {
 
-std::string Text(HWND dlg, int id) {
-    HWND w = GetDlgItem(dlg, id);
-    int n = GetWindowTextLengthA(w);
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    s.resize(static_cast<size_t>(GetWindowTextA(w, s.data(), n + 1)));
-    return s;
-}
+std::string Text(HWND dlg, int id) { return DialogItemText(dlg, id); }
 
 class UserMenuEditor {
 public:
@@ -126,6 +120,7 @@ public:
     const std::vector<Entry>& Entries() const { return entries_; }
 
     LRESULT Handle(HWND dlg, UINT msg, WPARAM w, LPARAM) {
+        if (LRESULT r = 0; shown_.Handle(dlg, msg, w, IDD_USER_MENU, r)) return r;
         switch (msg) {
         case WM_INITDIALOG:
             dlg_ = dlg;
@@ -133,13 +128,6 @@ public:
             SendDlgItemMessageA(dlg, IDC_UM_COMMAND, EM_LIMITTEXT, kMaxPath, 0);
             Fill(entries_.empty() ? -1 : 0);
             return TRUE;
-        case WM_SHOWWINDOW:
-            if (w && !shown_) {
-                shown_ = true;
-                PostMessageA(dlg, kShownMessage, 0, 0);
-            }
-            return FALSE;
-        case kShownMessage: ModalDialogShown(dlg, IDD_USER_MENU); return TRUE;
         case WM_COMMAND: OnCommand(LOWORD(w), HIWORD(w)); return TRUE;
         case WM_CLOSE: EndDialog(dlg, IDCANCEL); return TRUE;
         default: return FALSE;
@@ -229,7 +217,7 @@ private:
     }
 
     HWND dlg_ = nullptr;
-    bool shown_ = false;
+    ShownNotice shown_;
     std::vector<Entry> entries_;
 };
 

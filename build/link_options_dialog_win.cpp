@@ -8,6 +8,7 @@
 
 #include "build/link_options.h"
 #include "platform/message_box.h"
+#include "platform/dialog_helpers.h"
 #include "platform/modal_dialogs.h"
 #include "platform/window_thunk.h"
 #include "project/project.h"
@@ -19,35 +20,12 @@
 namespace tesk {
 namespace {
 
-constexpr UINT kShownMessage = WM_APP + 1;
 
-std::string Text(HWND dlg, int id) {
-    HWND w = GetDlgItem(dlg, id);
-    int n = GetWindowTextLengthA(w);
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    s.resize(static_cast<size_t>(GetWindowTextA(w, s.data(), n + 1)));
-    return s;
-}
+std::string Text(HWND dlg, int id) { return DialogItemText(dlg, id); }
 void SetText(HWND dlg, int id, const std::string& text) { SetDlgItemTextA(dlg, id, text.c_str()); }
 bool Checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
 void Check(HWND dlg, int id, bool on) { CheckDlgButton(dlg, id, on ? BST_CHECKED : BST_UNCHECKED); }
 void Enable(HWND dlg, int id, bool on) { EnableWindow(GetDlgItem(dlg, id), on ? TRUE : FALSE); }
-
-// The program's main window, when this thread has one: the dialog belongs to it.
-BOOL CALLBACK FindProgramWindow(HWND w, LPARAM out) {
-    char name[32];
-    if (GetClassNameA(w, name, sizeof name) && lstrcmpA(name, "TESKClass") == 0) {
-        *reinterpret_cast<HWND*>(out) = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND ProgramWindow() {
-    HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindProgramWindow, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
 
 class LinkOptionsDialog {
 public:
@@ -64,18 +42,11 @@ public:
     }
 
     LRESULT Handle(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+        if (LRESULT r = 0; shown_.Handle(dlg, msg, wParam, IDD_LINK_OPTIONS, r)) return r;
         switch (msg) {
         case WM_INITDIALOG: return OnInit(dlg);
         case WM_COMMAND: return OnCommand(dlg, LOWORD(wParam), HIWORD(wParam));
         case WM_NOTIFY: return OnNotify(dlg, reinterpret_cast<NMHDR*>(lParam));
-        case WM_SHOWWINDOW:
-            // The dialog becomes visible after its first messages; the seam hears of it then.
-            if (wParam && !shown_) {
-                shown_ = true;
-                PostMessageA(dlg, kShownMessage, 0, 0);
-            }
-            return FALSE;
-        case kShownMessage: ModalDialogShown(dlg, IDD_LINK_OPTIONS); return TRUE;
         default: return FALSE;
         }
     }
@@ -210,7 +181,7 @@ private:
     LinkOptions options_;
     int exponent_ = 1;
     std::string result_;
-    bool shown_ = false;
+    ShownNotice shown_;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/file_system.h"
 #include "platform/message_box.h"
+#include "platform/dialog_helpers.h"
 #include "platform/modal_dialogs.h"
 #include "platform/window_thunk.h"
 #include "project/disk_path.h"
@@ -22,30 +23,8 @@ namespace {
 constexpr int kQuickRadios[] = {IDC_NEWPROJ_HLA_PROGRAM, IDC_NEWPROJ_MODULAR, IDC_NEWPROJ_LIBRARY,
                                 IDC_NEWPROJ_DLL, IDC_NEWPROJ_FASM};
 constexpr unsigned kShownPathLimit = 260;
-constexpr UINT kShownMessage = WM_APP + 1;
 
-std::string Text(HWND dlg, int id) {
-    HWND w = GetDlgItem(dlg, id);
-    int n = GetWindowTextLengthA(w);
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    s.resize(static_cast<size_t>(GetWindowTextA(w, s.data(), n + 1)));
-    return s;
-}
-
-BOOL CALLBACK FindProgramWindow(HWND w, LPARAM out) {
-    char name[32];
-    if (GetClassNameA(w, name, sizeof name) && lstrcmpA(name, "TESKClass") == 0) {
-        *reinterpret_cast<HWND*>(out) = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND ProgramWindow() {
-    HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindProgramWindow, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
+std::string Text(HWND dlg, int id) { return DialogItemText(dlg, id); }
 
 class CreateProjectDialog {
 public:
@@ -61,17 +40,10 @@ public:
     }
 
     LRESULT Handle(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+        if (LRESULT r = 0; observed_.Handle(dlg, msg, wParam, IDD_CREATE_PROJECT, r)) return r;
         switch (msg) {
         case WM_INITDIALOG: return OnInit(dlg);
         case WM_COMMAND: return OnCommand(dlg, LOWORD(wParam), HIWORD(wParam));
-        case WM_SHOWWINDOW:
-            // The dialog becomes visible after its first messages; the seam hears of it then.
-            if (wParam && !observed_) {
-                observed_ = true;
-                PostMessageA(dlg, kShownMessage, 0, 0);
-            }
-            return FALSE;
-        case kShownMessage: ModalDialogShown(dlg, IDD_CREATE_PROJECT); return TRUE;
         default: return FALSE;
         }
     }
@@ -159,7 +131,7 @@ private:
     const TemplateChooser& chooser_;
     std::string template_; // empty: none; typed text in the template field never counts
     std::string made_;     // the project file Trell should have made
-    bool observed_ = false;
+    ShownNotice observed_;
 };
 
 } // namespace
