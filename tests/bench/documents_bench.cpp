@@ -4,6 +4,8 @@
 // <= 1.2 (a .txt), tab switch <= 1.2, save <= 1.5.
 #include <windows.h>
 
+#include "tests/bench/bench_program.h"
+
 #include <psapi.h>
 
 #include <algorithm>
@@ -107,22 +109,9 @@ double PeakMb() {
 } // namespace
 
 int main() {
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    std::string bench = tesk::FolderPart(exe);
-    std::string home = tesk::JoinPath(tesk::FolderPart(bench), "TESK");
-    std::string work = tesk::JoinPath(bench, "documents_bench_files");
-    tesk::CreateDirectoryAt(work);
-    // No box may wait for a click: each is printed and takes its default answer.
-    tesk::SetMessageBoxHandler([](const tesk::MessageBoxRequest& r) {
-        std::printf("box: %s\n", tesk::ConsoleBoxLine(r).c_str());
-        return tesk::DefaultAnswer(r.style);
-    });
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    if (!tesk::InitialiseProcess(home)) return 1;
-    tesk::InstallModuleHooks();
-    tesk::WindowedStart start;
-    if (!start.Start({})) return 1;
+    tesk::bench::BenchProgram program;
+    if (!program.Start("documents_bench_files")) return 1;
+    const std::string work = program.Work();
 
     const std::string big = BigText(100u << 20);
     std::string txt = tesk::JoinPath(work, "big.txt"), txt2 = tesk::JoinPath(work, "big2.txt");

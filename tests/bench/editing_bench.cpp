@@ -4,6 +4,8 @@
 // switching from a 3.75 M-line document <= 2, a 100,000-line paste <= 2.
 #include <windows.h>
 
+#include "tests/bench/bench_program.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -74,21 +76,9 @@ void Pump() {
 } // namespace
 
 int main() {
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    std::string bench = tesk::FolderPart(exe);
-    std::string home = tesk::JoinPath(tesk::FolderPart(bench), "TESK");
-    std::string work = tesk::JoinPath(bench, "editing_bench_files");
-    tesk::CreateDirectoryAt(work);
-    tesk::SetMessageBoxHandler([](const tesk::MessageBoxRequest& r) {
-        std::printf("box: %s\n", tesk::ConsoleBoxLine(r).c_str());
-        return tesk::DefaultAnswer(r.style);
-    });
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    if (!tesk::InitialiseProcess(home)) return 1;
-    tesk::InstallModuleHooks();
-    tesk::WindowedStart start;
-    if (!start.Start({})) return 1;
+    tesk::bench::BenchProgram program;
+    if (!program.Start("editing_bench_files")) return 1;
+    const std::string work = program.Work();
     tesk::AppSettings().working.optionFlags = tesk::kOptAutoIndent | tesk::kOptAutoHlaStructures | tesk::kOptHiliteLines;
 
     const std::string million = Lines(1000000);

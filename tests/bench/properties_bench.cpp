@@ -4,6 +4,8 @@
 // bare EM_SETSEL + 0x808 + EM_SCROLLCARET to the same lines.
 #include <windows.h>
 
+#include "tests/bench/bench_program.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -57,21 +59,9 @@ std::string MakeSource() {
 } // namespace
 
 int main() {
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    std::string bench = tesk::FolderPart(exe);
-    std::string home = tesk::JoinPath(tesk::FolderPart(bench), "TESK");
-    std::string work = tesk::JoinPath(bench, "properties_bench_files");
-    tesk::CreateDirectoryAt(work);
-    tesk::SetMessageBoxHandler([](const tesk::MessageBoxRequest& r) {
-        std::printf("box: %s\n", tesk::ConsoleBoxLine(r).c_str());
-        return tesk::DefaultAnswer(r.style);
-    });
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    if (!tesk::InitialiseProcess(home)) return 1;
-    tesk::InstallModuleHooks();
-    tesk::WindowedStart start;
-    if (!start.Start({})) return 1;
+    tesk::bench::BenchProgram program;
+    if (!program.Start("properties_bench_files")) return 1;
+    const std::string work = program.Work();
 
     const std::string source = MakeSource();
     const std::string path = tesk::JoinPath(work, "big.hla");
