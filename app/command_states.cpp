@@ -200,6 +200,13 @@ void UpdateCommandStates(int mode) {
     CommandContext c = CurrentCommandContext();
     // While an action runs only Stop is offered; Stop is offered at no other time.
     const bool busy = ActionRunning();
+    // A caret move that changes nothing the states look at costs no more than reading them.
+    static struct {
+        HWND main = nullptr;
+        CommandContext context;
+        bool busy = false;
+    } applied;
+    if (mode != 0 && applied.main == main && applied.context == c && applied.busy == busy) return;
     // The rows that follow the project come last, as the states of a document could otherwise
     // overrule them.
     for (bool projectRows : {false, true}) {
@@ -211,6 +218,8 @@ void UpdateCommandStates(int mode) {
             if (toolbar) EnableButton(toolbar, row.id, on);
         }
     }
+    // What mode 1 and 2 compare with holds for their rows once they are applied.
+    applied = {main, c, busy};
     if (mode == 0) {
         // The submenus of the document's commands.
         EnableMenuItemById(menu, IDM_POPUP_DECLARE, c.document && !busy);

@@ -19,6 +19,8 @@ struct CommandContext {
     bool bookmarkAfter = false;  // after the caret line (hex: any bookmark)
     bool bookmarkBefore = false; // before it
     bool anyBookmark = false;
+
+    bool operator==(const CommandContext&) const = default;
 };
 
 bool RuleHolds(EnableRule rule, const CommandContext& c);

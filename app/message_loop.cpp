@@ -33,7 +33,10 @@ HACCEL MainAccelerators() {
 bool PreTranslateMessage(MSG& msg) {
     // The dialog handling hands every key to the focused control, so F5 in the Output or Notes
     // window would never build: function keys go to the accelerators first.
-    if (IsFunctionKey(msg) && Accelerate(msg)) return true;
+    // Not in the completion list, which takes F1 itself.
+    HWND completion = gModeless[static_cast<int>(ModelessSlot::Completion)];
+    bool inCompletion = completion && msg.hwnd && (msg.hwnd == completion || IsChild(completion, msg.hwnd));
+    if (IsFunctionKey(msg) && !inCompletion && Accelerate(msg)) return true;
     for (HWND w : gModeless)
         if (w && IsWindow(w) && IsDialogMessageA(w, &msg)) return true;
     return Accelerate(msg);

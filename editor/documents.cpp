@@ -478,7 +478,9 @@ void GoToDocumentLine(Document& doc, int line) {
         EditorSetSelection(e, start, start);
         EditorScrollCaret(e);
     }
-    SetFocus(e);
+    // Already in the editor's text area: moving it to the editor and back costs two changes.
+    HWND focus = GetFocus();
+    if (focus != e && !IsChild(e, focus)) SetFocus(e);
 }
 
 bool LoadDocumentText(const std::string& path, Document& doc, unsigned long* error) {
