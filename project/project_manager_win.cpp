@@ -29,14 +29,14 @@ constexpr int kJobControls[] = {IDC_PM_VERBOSE,  IDC_PM_LINK_GUI,     IDC_PM_USE
                                 IDC_PM_DELETE_JOB, IDC_PM_FILE_KIND,   IDC_PM_HOLD_JOB,
                                 IDC_PM_RENAME_JOB};
 
-struct ImportSpec {
+struct ImportRule {
     const char* kind;
     const char* prompt;
     int filterSet;
     const char* extension;
     const char* title;
 };
-constexpr ImportSpec kImports[] = {
+constexpr ImportRule kImports[] = {
     {"Entry File", "Add Entry in folder:", 1, "hla", "Import Existing Main To Project"},
     {"Unit File", "Add unit in folder:", 1, "hla", "Import Existing Unit To Project"},
     {"Include File", "Add header in folder:", 5, "hhf", "Import Existing Header To Project"},
@@ -346,13 +346,13 @@ void ManagerDialog::AddOrImportFile(bool import) {
     int sel = static_cast<int>(SendMessageA(Item(IDC_PM_FILE_KIND), CB_GETCURSEL, 0, 0));
     if (sel < 0) return;
     SendMessageA(Item(IDC_PM_FILE_KIND), CB_GETLBTEXT, sel, reinterpret_cast<LPARAM>(text));
-    const ImportSpec* spec = nullptr;
-    for (const ImportSpec& s : kImports)
-        if (std::string(text) == s.kind) spec = &s;
-    if (!spec) return;
+    const ImportRule* rule = nullptr;
+    for (const ImportRule& s : kImports)
+        if (std::string(text) == s.kind) rule = &s;
+    if (!rule) return;
     IniStore& file = CurrentProject().file;
     const std::string& job = CurrentJob()->name;
-    FileType type = FileTypeOfKindName(spec->kind);
+    FileType type = FileTypeOfKindName(rule->kind);
     if (type == FileType::HlaProgram && file.HasKey(job, "main")) return WarningBox("Entry file already defined");
     if (type == FileType::Def && file.HasKey(job, "def")) return WarningBox("Definition file already exists");
     if (type == FileType::Trell && file.HasKey(job, "target")) return WarningBox("This target already has a script");
@@ -360,9 +360,9 @@ void ManagerDialog::AddOrImportFile(bool import) {
     std::optional<std::string> source;
     if (import) {
         ProjectHooks& h = InstalledProjectHooks();
-        if (h.askOpenFileName) source = h.askOpenFileName(spec->filterSet, spec->title, spec->extension);
+        if (h.askOpenFileName) source = h.askOpenFileName(rule->filterSet, rule->title, rule->extension);
     } else {
-        source = Ask(spec->prompt + folder);
+        source = Ask(rule->prompt + folder);
     }
     if (!source) return;
     AddFileToJob(type, import, *source, folder.empty() ? CurrentProject().OwnName() : folder);
