@@ -35,14 +35,20 @@ struct WhileUp {
     }
 };
 
-TEST(ProjectManagerDialog, OpensOverTheProjectAndDoneLeavesAnUnchangedFile) {
-    test::MainWindowDriver d;
-    ASSERT_TRUE(d.Started());
+// The fixture project in the driver's home, opened; its folder.
+std::string OpenFixtureProject(const test::MainWindowDriver& d) {
     std::string folder = d.Home().File("Projects\\pm");
     CreateDirectoryAt(folder);
     test::WriteFile(folder + "\\app.hla", "program app;\r\n");
     test::WriteFile(folder + "\\pm.hpr", kText);
     OpenProject(folder + "\\pm.hpr");
+    return folder;
+}
+
+TEST(ProjectManagerDialog, OpensOverTheProjectAndDoneLeavesAnUnchangedFile) {
+    test::MainWindowDriver d;
+    ASSERT_TRUE(d.Started());
+    std::string folder = OpenFixtureProject(d);
     ASSERT_TRUE(ProjectIsOpen());
 
     std::string name, path, caption;
@@ -75,11 +81,7 @@ TEST(ProjectManagerDialog, OpensOverTheProjectAndDoneLeavesAnUnchangedFile) {
 TEST(ProjectManagerDialog, LinkOptionsOpensForTheSelectedJob) {
     test::MainWindowDriver d;
     ASSERT_TRUE(d.Started());
-    std::string folder = d.Home().File("Projects\\pm");
-    CreateDirectoryAt(folder);
-    test::WriteFile(folder + "\\app.hla", "program app;\r\n");
-    test::WriteFile(folder + "\\pm.hpr", kText);
-    OpenProject(folder + "\\pm.hpr");
+    OpenFixtureProject(d);
     ASSERT_TRUE(ProjectIsOpen());
     std::vector<Job*> asked;
     auto& hook = InstalledProjectHooks().showLinkOptions;
